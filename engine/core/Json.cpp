@@ -1,0 +1,134 @@
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Value.h"
+
+namespace tt {
+
+const Value* Value::find(std::string_view key) const {
+    if (!isObject()) return nullptr;
+    for (auto& [k, v] : asObject())
+        if (k == key) return &v;
+    return nullptr;
+}
+
+const char* Value::kindName(Kind k) {
+    switch (k) {
+        case Kind::Null: return "null";
+        case Kind::Bool: return "bool";
+        case Kind::Int: return "integer";
+        case Kind::Number: return "number";
+        case Kind::String: return "string";
+        case Kind::Array: return "list";
+        case Kind::Object: return "object";
+    }
+    return "?";
+}
+
+bool Value::operator==(const Value& o) const {
+    if (isNumber() && o.isNumber()) return asNumber() == o.asNumber();
+    if (kind() != o.kind()) return false;
+    switch (kind()) {
+        case Kind::Null: return true;
+        case Kind::Bool: return asBool() == o.asBool();
+        case Kind::String: return asString() == o.asString();
+        case Kind::Array: return asArray() == o.asArray();
+        case Kind::Object: return asObject() == o.asObject();
+        default: return false;
+    }
+}
+
+namespace {
+
+Value fromJson(const nlohmann::ordered_json& j) {
+    using T = nlohmann::ordered_json::value_t;
+    switch (j.type()) {
+        case T::null: return {};
+        case T::boolean: return Value(j.get<bool>());
+        case T::number_integer: return Value(j.get<int64_t>());
+        case T::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
+        case T::number_float: return Value(j.get<double>());
+        case T::string: return Value(j.get<std::string>());
+        case T::array: {
+            Value::Array a;
+            a.reserve(j.size());
+            for (auto& e : j) a.push_back(fromJson(e));
+            return Value(std::move(a));
+        }
+        case T::object: {
+            Value::Object o;
+            o.reserve(j.size());
+            for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), fromJson(it.value()));
+            return Value(std::move(o));
+        }
+        default: return {};
+    }
+}
+
+nlohmann::ordered_json toJson(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Null: return nullptr;
+        case Value::Kind::Bool: return v.asBool();
+        case Value::Kind::Int: return v.asInt();
+        case Value::Kind::Number: return v.asNumber();
+        case Value::Kind::String: return v.asString();
+        case Value::Kind::Array: {
+            auto a = nlohmann::ordered_json::array();
+            for (auto& e : v.asArray()) a.push_back(toJson(e));
+            return a;
+        }
+        case Value::Kind::Object: {
+            auto o = nlohmann::ordered_json::object();
+            for (auto& [k, e] : v.asObject()) o[k] = toJson(e);
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Value ParseJson(std::string_view text, JsonError* err) {
+    try {
+        return fromJson(nlohmann::ordered_json::parse(text.begin(), text.end()));
+    } catch (const nlohmann::json::parse_error& e) {
+        if (err) {
+            // Turn the byte offset into line:column, which is what a content author needs.
+            size_t line = 1, col = 1;
+            for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+                if (text[i] == '\n') { ++line; col = 1; } else ++col;
+            }
+            std::string what = e.what();
+            auto pos = what.find("parse error");
+            err->message = "line " + std::to_string(line) + " column " + std::to_string(col) + ": " +
+                           (pos == std::string::npos ? what : what.substr(pos));
+        }
+        return {};
+    }
+}
+
+Value ReadJsonFile(const std::string& path, JsonError* err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (err) err->message = path + ": cannot be read";
+        return {};
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    JsonError local;
+    Value v = ParseJson(ss.str(), &local);
+    if (!local.message.empty() && err) err->message = path + ": " + local.message;
+    return v;
+}
+
+std::string ToJson(const Value& v, bool pretty) { return toJson(v).dump(pretty ? 2 : -1); }
+
+std::string JsonQuote(std::string_view s) { return nlohmann::json(std::string(s)).dump(); }
+
+std::string Value::toString() const {
+    if (isString()) return asString();
+    return ToJson(*this);
+}
+
+}  // namespace tt
