@@ -1,0 +1,1 @@
+// application wiring (filled in below)

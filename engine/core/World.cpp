@@ -1,0 +1,482 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
+
+namespace tt {
+namespace {
+World* g_world = nullptr;
+}
+
+World::World() {
+    if (g_world) Log::error("a second world was created; the newest one is current");
+    g_world = this;
+    active_ = std::make_unique<Scene>();
+    active_->name = "";
+    persistent_.name = "DontDestroyOnLoad";
+    StaticFields::SnapshotAll();
+}
+
+World::~World() {
+    Clear();
+    if (g_world == this) g_world = nullptr;
+}
+
+World& World::current() { return *g_world; }
+bool World::exists() { return g_world != nullptr; }
+
+void World::AddSubsystem(Subsystem* s) {
+    if (std::find(subsystems_.begin(), subsystems_.end(), s) == subsystems_.end()) subsystems_.push_back(s);
+}
+void World::RemoveSubsystem(Subsystem* s) { std::erase(subsystems_, s); }
+
+void World::SafeCall(Component& c, const char* hook, const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::error(c.path(), " ", c.typeName(), ".", hook, " failed: ", e.what());
+    } catch (...) {
+        Log::error(c.path(), " ", c.typeName(), ".", hook, " failed");
+    }
+}
+
+// ---- frame
+
+void World::Step(float dt) {
+    Time::unscaledDeltaTime = dt;
+    Time::deltaTime = dt * Time::timeScale;
+    Time::unscaledTime += dt;
+    Time::realtimeSinceStartup += dt;
+    Time::time += Time::deltaTime;
+    ++Time::frameCount;
+
+    auto runPhase = [&](Phase p, float d) {
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Run(p, d);
+    };
+
+    runPhase(Phase::Input, dt);
+
+    runStarts();
+    fixedAccumulator_ += Time::deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < 8) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        ++steps;
+        Time::inFixedStep = true;
+        runPhase(Phase::Fixed, Time::fixedDeltaTime);
+        size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = behaviours_[i]; c && c->started_) SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        Time::inFixedStep = false;
+    }
+    if (steps == 8) fixedAccumulator_ = 0;  // a long stall: do not spiral
+
+    runStarts();
+    {
+        size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = behaviours_[i]; c && c->started_) SafeCall(*c, "Update", [c] { c->Update(); });
+    }
+    scheduler_.Step();
+    runPhase(Phase::Tween, Time::deltaTime);
+    runPhase(Phase::Animate, Time::deltaTime);
+    {
+        size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = behaviours_[i]; c && c->started_) SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    }
+    scheduler_.StepEndOfFrame();
+    runPhase(Phase::EndOfFrame, Time::deltaTime);
+    flushDestroys();
+    compactBehaviours();
+    stepAsync();
+    if (pendingScene_) {
+        std::string name = *pendingScene_;
+        pendingScene_.reset();
+        switchScene(name);
+    }
+}
+
+void World::runStarts() {
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Ref<Component> ref = startQueue_[i];
+        Component* c = ref.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        SafeCall(*c, "Start", [c] { c->Start(); });
+    }
+    startQueue_.clear();
+}
+
+void World::compactBehaviours() {
+    size_t w = 0;
+    for (size_t r = 0; r < behaviours_.size(); ++r) {
+        if (Component* c = behaviours_[r]) {
+            c->behaviourIndex_ = static_cast<int>(w);
+            behaviours_[w++] = c;
+        }
+    }
+    behaviours_.resize(w);
+}
+
+// ---- lifecycle
+
+void World::enableComponent(Component& c) {
+    if (c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    c.behaviourIndex_ = static_cast<int>(behaviours_.size());
+    behaviours_.push_back(&c);
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+    SafeCall(c, "OnEnable", [&c] { c.OnEnable(); });
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    if (c.behaviourIndex_ >= 0) behaviours_[c.behaviourIndex_] = nullptr;
+    c.behaviourIndex_ = -1;
+    SafeCall(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void World::refreshActivation(GameObject& go, bool parentActive) {
+    bool now = parentActive && go.activeSelf_;
+    if (now == go.activeInHierarchy_) return;
+    go.activeInHierarchy_ = now;
+    // Components may add components or change activation from their hooks: index loops,
+    // and every step checks the object is still active.
+    if (now) {
+        for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) {
+            Component& c = *go.components_[i];
+            if (c.destroyed_) continue;
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                SafeCall(c, "Awake", [&c] { c.Awake(); });
+            }
+            if (go.activeInHierarchy_ && c.enabled_ && !c.destroyed_) enableComponent(c);
+        }
+    } else {
+        for (size_t i = 0; i < go.components_.size(); ++i) {
+            Component& c = *go.components_[i];
+            disableComponent(c);
+            scheduler_.StopOwner(&c);
+        }
+    }
+    for (size_t i = 0; i < go.children_.size(); ++i) refreshActivation(*go.children_[i], go.activeInHierarchy_);
+}
+
+void World::OnActivationChanged(GameObject& go) {
+    bool parentActive = go.parent_ ? go.parent_->activeInHierarchy_ : true;
+    refreshActivation(go, parentActive);
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+    if (!c.gameObject_->activeInHierarchy_ || c.destroyed_) return;
+    if (c.enabled_) enableComponent(c);
+    else disableComponent(c);
+}
+
+void World::OnComponentAdded(Component& c) {
+    if (!c.type_) c.type_ = TypeRegistry::Find(typeid(c));
+    GameObject& go = *c.gameObject_;
+    if (!go.activeInHierarchy_) return;
+    c.awoken_ = true;
+    SafeCall(c, "Awake", [&c] { c.Awake(); });
+    if (go.activeInHierarchy_ && c.enabled_ && !c.destroyed_) enableComponent(c);
+}
+
+// ---- objects
+
+GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
+    auto go = std::make_unique<GameObject>(name);
+    return Adopt(std::move(go), parent);
+}
+
+GameObject* World::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent, bool worldPositionStays) {
+    GameObject* raw = tree.get();
+    Vec3 wp = raw->localPosition;
+    Scene* s = parent ? parent->scene_ : active_.get();
+    raw->parent_ = parent;
+    raw->setScene(s);
+    // Components created before the object joined the world get their type now.
+    std::function<void(GameObject&)> typeAll = [&](GameObject& g) {
+        for (auto& c : g.components_)
+            if (!c->type_) c->type_ = TypeRegistry::Find(typeid(*c));
+        for (auto& ch : g.children_) typeAll(*ch);
+    };
+    typeAll(*raw);
+    if (parent) parent->children_.push_back(std::move(tree));
+    else s->roots.push_back(std::move(tree));
+    if (parent && worldPositionStays) raw->setPosition(wp);
+    refreshActivation(*raw, parent ? parent->activeInHierarchy_ : true);
+    return raw;
+}
+
+void World::Destroy(GameObject* go, double delay) {
+    if (!go) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({go, Time::time + delay});
+        return;
+    }
+    if (go->pendingDestroy_) return;
+    go->pendingDestroy_ = true;
+    destroyQueue_.push_back(go);
+}
+
+void World::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    destroyComponentQueue_.push_back(c);
+    c->destroyed_ = true;
+}
+
+void World::DestroyImmediate(GameObject* go) {
+    if (go) destroyNow(go);
+}
+
+void World::DestroyImmediate(Component* c) {
+    if (c) destroyComponentNow(c);
+}
+
+void World::destroyNow(GameObject* go) {
+    // Hooks first (the object may still be looked at from them), then the memory.
+    go->pendingDestroy_ = true;
+    if (go->activeInHierarchy_) {
+        go->activeSelf_ = false;
+        refreshActivation(*go, false);
+    }
+    std::function<void(GameObject&)> notify = [&](GameObject& g) {
+        for (size_t i = 0; i < g.components_.size(); ++i) {
+            Component& c = *g.components_[i];
+            scheduler_.StopOwner(&c);
+            if (c.awoken_) {
+                c.awoken_ = false;
+                SafeCall(c, "OnDestroy", [&c] { c.OnDestroy(); });
+            }
+            c.destroyed_ = true;
+        }
+        for (size_t i = 0; i < g.children_.size(); ++i) notify(*g.children_[i]);
+    };
+    notify(*go);
+    std::unique_ptr<GameObject> owned;
+    auto& list = go->parent_ ? go->parent_->children_ : (go->scene_ ? go->scene_->roots : active_->roots);
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
+    if (it != list.end()) {
+        owned = std::move(*it);
+        list.erase(it);
+    }
+    // owned goes out of scope here: children, components and their references die with it
+}
+
+void World::destroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject_;
+    disableComponent(*c);
+    scheduler_.StopOwner(c);
+    if (c->awoken_) {
+        c->awoken_ = false;
+        SafeCall(*c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+    c->destroyed_ = true;
+    auto it = std::find_if(go->components_.begin(), go->components_.end(), [&](auto& p) { return p.get() == c; });
+    if (it != go->components_.end()) go->components_.erase(it);
+}
+
+void World::flushDestroys() {
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        if (!delayedDestroys_[i].go) {
+            delayedDestroys_.erase(delayedDestroys_.begin() + i);
+        } else if (Time::time + 1e-6 >= delayedDestroys_[i].at) {
+            Destroy(delayedDestroys_[i].go.get());
+            delayedDestroys_.erase(delayedDestroys_.begin() + i);
+        } else {
+            ++i;
+        }
+    }
+    // Hooks run from here may destroy more; loop until quiet.
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        auto comps = std::move(destroyComponentQueue_);
+        destroyComponentQueue_.clear();
+        for (auto& r : comps)
+            if (Component* c = r.get()) destroyComponentNow(c);
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& r : objs)
+            if (GameObject* g = r.get()) destroyNow(g);
+    }
+}
+
+// ---- scenes
+
+bool World::LoadScene(const std::string& name) {
+    if (!source_ || !source_->HasScene(name)) {
+        Log::error("scene \"", name, "\" does not exist; staying in \"", active_->name, "\"");
+        return false;
+    }
+    pendingScene_ = name;
+    return true;
+}
+
+bool World::LoadScene(int buildIndex) {
+    std::string name = source_ ? source_->SceneNameAt(buildIndex) : "";
+    if (name.empty()) {
+        Log::error("no scene at build index ", buildIndex, "; staying in \"", active_->name, "\"");
+        return false;
+    }
+    return LoadScene(name);
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->sceneName = name;
+    if (!source_ || !source_->HasScene(name)) {
+        Log::error("scene \"", name, "\" does not exist; staying in \"", active_->name, "\"");
+        op->isDone = true;  // never activates; the caller's screen stays usable
+        return op;
+    }
+    async_ = op;
+    return op;
+}
+
+void World::stepAsync() {
+    if (!async_) return;
+    // Background loading advances a third of the way to 90 % per frame, then waits to be allowed.
+    if (async_->progress < 0.9f) async_->progress = std::min(0.9f, async_->progress + 0.3f);
+    if (async_->progress >= 0.9f && async_->allowSceneActivation) {
+        auto op = std::move(async_);
+        async_.reset();
+        pendingScene_.reset();
+        switchScene(op->sceneName);
+        op->progress = 1;
+        op->isDone = true;
+    }
+}
+
+bool World::LoadSceneImmediate(const std::string& name) {
+    if (!source_ || !source_->HasScene(name)) {
+        Log::error("scene \"", name, "\" does not exist");
+        return false;
+    }
+    switchScene(name);
+    return true;
+}
+
+void World::unloadActive() {
+    for (auto* s : subsystems_) s->OnSceneUnloading(*active_);
+    while (!active_->roots.empty()) destroyNow(active_->roots.back().get());
+    flushDestroys();
+}
+
+void World::switchScene(const std::string& name) {
+    auto next = std::make_unique<Scene>();
+    next->name = name;
+    next->buildIndex = source_->BuildIndexOf(name);
+    if (!source_->Build(name, *next)) {
+        Log::error("scene \"", name, "\" could not be built; staying in \"", active_->name, "\"");
+        return;
+    }
+    unloadActive();
+    active_ = std::move(next);
+    Scene* s = active_.get();
+    for (auto& r : s->roots) r->setScene(s);
+    for (size_t i = 0; i < s->roots.size(); ++i) refreshActivation(*s->roots[i], true);
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    go = go->root();
+    if (go->scene_ == &persistent_) return;
+    auto& list = go->scene_->roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
+    if (it == list.end()) return;
+    auto owned = std::move(*it);
+    list.erase(it);
+    persistent_.roots.push_back(std::move(owned));
+    go->setScene(&persistent_);
+}
+
+void World::Clear() {
+    pendingScene_.reset();
+    async_.reset();
+    for (auto* s : subsystems_) s->OnSceneUnloading(*active_);
+    while (!active_->roots.empty()) destroyNow(active_->roots.back().get());
+    while (!persistent_.roots.empty()) destroyNow(persistent_.roots.back().get());
+    destroyQueue_.clear();
+    destroyComponentQueue_.clear();
+    delayedDestroys_.clear();
+    startQueue_.clear();
+    behaviours_.clear();
+    scheduler_.Clear();
+    active_ = std::make_unique<Scene>();
+    fixedAccumulator_ = 0;
+}
+
+// ---- queries
+
+namespace {
+GameObject* findByName(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name, bool inc) {
+    for (auto& g : list) {
+        if (!inc && !g->activeInHierarchy()) continue;
+        if (g->name == name) return g.get();
+        if (auto* f = findByName(g->children(), name, inc)) return f;
+    }
+    return nullptr;
+}
+GameObject* findByPath(const std::vector<std::unique_ptr<GameObject>>& roots, std::string_view path) {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& r : roots)
+        if (r->name == first) {
+            if (slash == std::string_view::npos) return r.get();
+            if (auto* f = r->Find(path.substr(slash + 1))) return f;
+        }
+    return nullptr;
+}
+void forEach(const std::vector<std::unique_ptr<GameObject>>& list, const std::function<void(GameObject&)>& f,
+             bool inc) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        GameObject& g = *list[i];
+        if (!inc && !g.activeInHierarchy()) continue;
+        f(g);
+        forEach(g.children(), f, inc);
+    }
+}
+}  // namespace
+
+GameObject* World::Find(std::string_view nameOrPath, bool includeInactive) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        if (auto* g = findByPath(active_->roots, nameOrPath)) return g;
+        return findByPath(persistent_.roots, nameOrPath);
+    }
+    if (auto* g = findByName(active_->roots, nameOrPath, includeInactive)) return g;
+    return findByName(persistent_.roots, nameOrPath, includeInactive);
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& f, bool includeInactive) const {
+    forEach(active_->roots, f, includeInactive);
+    forEach(persistent_.roots, f, includeInactive);
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& g) {
+        if (!found && g.tag == tag) found = &g;
+    }, false);
+    return found;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject([&](GameObject& g) {
+        if (g.tag == tag) out.push_back(&g);
+    }, false);
+    return out;
+}
+
+}  // namespace tt

@@ -1,0 +1,170 @@
+#pragma once
+// The world: scenes of objects, the frame loop and the lifecycle of components.
+//
+// Order in a frame (Step):
+//   1. input             subsystems' Input phase (touch records of this frame)
+//   2. fixed steps       0..n times: subsystems' Fixed phase (physics, triggers), then FixedUpdate
+//   3. Start             for components that have not started (before their first Update)
+//   4. Update
+//   5. scheduler         due sequence resumptions and delayed calls
+//   6. tweens            subsystems' Tween phase
+//   7. animation         subsystems' Animate phase (animators, skeletons, particles)
+//   8. LateUpdate
+//   9. end of frame      sequences waiting for the end of the frame; subsystems' EndOfFrame phase
+//  10. destroys          objects and components destroyed during the frame
+//  11. scene switch      a pending scene load replaces the active scene
+// Drawing happens after Step, from the backend.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scheduler.h"
+
+namespace tt {
+
+class Scene {
+public:
+    std::string name;
+    int buildIndex = -1;
+    std::vector<std::unique_ptr<GameObject>> roots;
+    bool isLoaded = true;
+};
+
+enum class Phase { Input, Fixed, Tween, Animate, EndOfFrame };
+
+// Engine modules (physics, tweens, animation, audio, UI) hook into the frame through this.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void Run(Phase phase, float dt) = 0;
+    // The active scene is about to be unloaded (its objects still exist).
+    virtual void OnSceneUnloading(Scene&) {}
+    // A fresh process starts (scenario `restart`): forget everything.
+    virtual void OnReset() {}
+};
+
+// A scene loaded in the background.
+class AsyncOperation {
+public:
+    float progress = 0;               // rises to 0.9, then 1 once activated
+    bool allowSceneActivation = true;
+    bool isDone = false;
+    std::string sceneName;
+};
+
+// Turns scene data into objects; provided by the content module.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual bool HasScene(const std::string& name) const = 0;
+    virtual std::string SceneNameAt(int buildIndex) const = 0;   // "" when out of range
+    virtual int BuildIndexOf(const std::string& name) const = 0;  // -1 when not in the build list
+    // Fills scene.roots; errors are logged by the source. False if the scene cannot be built.
+    virtual bool Build(const std::string& name, Scene& scene) = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    static World& current();  // the running world (exactly one exists at a time)
+    static bool exists();
+
+    // ---- frame
+    void Step(float dt);
+    Scheduler& scheduler() { return scheduler_; }
+    void AddSubsystem(Subsystem* s);     // not owned; runs in the order added
+    void RemoveSubsystem(Subsystem* s);
+
+    // ---- scenes
+    void SetSceneSource(SceneSource* src) { source_ = src; }
+    SceneSource* sceneSource() const { return source_; }
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return persistent_; }
+    // Replaces the active scene at the end of this frame. False if the scene does not exist
+    // (logged; the current scene stays).
+    bool LoadScene(const std::string& name);
+    bool LoadScene(int buildIndex);
+    // Loads in the background; activation waits for allowSceneActivation at 90 %.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Loads the scene now (used at start-up and by tests).
+    bool LoadSceneImmediate(const std::string& name);
+    bool scenePending() const { return pendingScene_.has_value() || async_ != nullptr; }
+    void DontDestroyOnLoad(GameObject* go);
+    // Unloads everything, persistent objects included (process end).
+    void Clear();
+
+    // ---- objects
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Takes a built (not yet awake) tree and puts it in the active scene or under parent;
+    // Awake/OnEnable run at once for the active part.
+    GameObject* Adopt(std::unique_ptr<GameObject> tree, GameObject* parent = nullptr, bool worldPositionStays = false);
+    void Destroy(GameObject* go, double delay = 0);
+    void Destroy(Component* c);
+    void DestroyImmediate(GameObject* go);
+    void DestroyImmediate(Component* c);
+
+    // Depth first, active scene first, then persistent objects; inactive ones included.
+    GameObject* Find(std::string_view nameOrPath, bool includeInactive = true) const;
+    GameObject* FindWithTag(std::string_view tag) const;  // active objects only
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    void ForEachObject(const std::function<void(GameObject&)>& f, bool includeInactive = true) const;
+
+    // ---- lifecycle plumbing used by GameObject and Component
+    void OnActivationChanged(GameObject& go);
+    void OnComponentEnabledChanged(Component& c);
+    void OnComponentAdded(Component& c);
+    // Calls a hook on a component; a throwing hook is logged with its object path.
+    static void SafeCall(Component& c, const char* hook, const std::function<void()>& f);
+
+private:
+    void refreshActivation(GameObject& go, bool parentActive);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void runStarts();
+    void compactBehaviours();
+    void flushDestroys();
+    void destroyNow(GameObject* go);
+    void destroyComponentNow(Component* c);
+    void switchScene(const std::string& name);
+    void stepAsync();
+    void unloadActive();
+
+    Scheduler scheduler_;
+    std::vector<Subsystem*> subsystems_;
+    std::unique_ptr<Scene> active_;
+    Scene persistent_;
+    SceneSource* source_ = nullptr;
+    std::optional<std::string> pendingScene_;
+    std::shared_ptr<AsyncOperation> async_;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Component*> behaviours_;  // enabled components of active objects, in enable order
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> destroyComponentQueue_;
+    struct Delayed { Ref<GameObject> go; double at; };
+    std::vector<Delayed> delayedDestroys_;
+    double fixedAccumulator_ = 0;
+};
+
+template <class T> T* World::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachObject([&](GameObject& g) {
+        if (!found) found = g.GetComponent<T>();
+    }, includeInactive);
+    return found;
+}
+
+template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachObject([&](GameObject& g) {
+        for (auto* c : g.GetComponents<T>()) out.push_back(c);
+    }, includeInactive);
+    return out;
+}
+
+}  // namespace tt

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "engine/core/World.h"
+TEST(Core, Builds) { tt::World w; SUCCEED(); }
