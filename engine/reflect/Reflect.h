@@ -21,6 +21,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Macros.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
@@ -510,8 +511,6 @@ template <class C> const TypeInfo& RegisterComponent(const char* name) {
     return t;
 }
 
-#define TT_CONCAT2(a, b) a##b
-#define TT_CONCAT(a, b) TT_CONCAT2(a, b)
 #define TT_COMPONENT(C) \
     static const ::tt::TypeInfo& TT_CONCAT(tt_component_, __COUNTER__) = ::tt::RegisterComponent<C>(#C)
 
