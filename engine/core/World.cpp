@@ -5,16 +5,37 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
 
 namespace tt {
 namespace {
 World* g_world = nullptr;
+struct ModuleEntry {
+    const char* name;
+    int order;
+    ModuleFactory make;
+};
+std::vector<ModuleEntry>& moduleList() {
+    static std::vector<ModuleEntry> m;
+    return m;
+}
+}  // namespace
+
+bool RegisterEngineModule(const char* name, int order, ModuleFactory make) {
+    moduleList().push_back({name, order, make});
+    return true;
 }
 
 World::World() {
     if (g_world) Log::error("a second world was created; the newest one is current");
     g_world = this;
+    auto list = moduleList();
+    std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& m : list) {
+        modules_.push_back(m.make());
+        subsystems_.push_back(modules_.back().get());
+    }
     active_ = std::make_unique<Scene>();
     active_->name = "";
     persistent_.name = "DontDestroyOnLoad";
@@ -23,6 +44,8 @@ World::World() {
 
 World::~World() {
     Clear();
+    subsystems_.clear();
+    modules_.clear();
     if (g_world == this) g_world = nullptr;
 }
 
@@ -58,6 +81,7 @@ void World::Step(float dt) {
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Run(p, d);
     };
 
+    Input::BeginFrame();
     runPhase(Phase::Input, dt);
 
     runStarts();

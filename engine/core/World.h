@@ -2,7 +2,7 @@
 // The world: scenes of objects, the frame loop and the lifecycle of components.
 //
 // Order in a frame (Step):
-//   1. input             subsystems' Input phase (touch records of this frame)
+//   1. input             touch records of this frame, then the modules. Input phase (UI, pointer)
 //   2. fixed steps       0..n times: subsystems' Fixed phase (physics, triggers), then FixedUpdate
 //   3. Start             for components that have not started (before their first Update)
 //   4. Update
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Macros.h"
 #include "engine/core/Scheduler.h"
 
 namespace tt {
@@ -66,6 +67,14 @@ public:
     virtual bool Build(const std::string& name, Scene& scene) = 0;
 };
 
+// Engine modules register a subsystem factory once (TT_ENGINE_MODULE); every world creates and
+// owns one of each, ordered by `order` (lower runs first within a phase).
+using ModuleFactory = std::unique_ptr<Subsystem> (*)();
+bool RegisterEngineModule(const char* name, int order, ModuleFactory make);
+#define TT_ENGINE_MODULE(name, order, Type)                                                     \
+    static const bool TT_CONCAT(tt_module_, __COUNTER__) = ::tt::RegisterEngineModule(         \
+        name, order, [] { return std::unique_ptr<::tt::Subsystem>(new Type()); })
+
 class World {
 public:
     World();
@@ -76,8 +85,14 @@ public:
     // ---- frame
     void Step(float dt);
     Scheduler& scheduler() { return scheduler_; }
-    void AddSubsystem(Subsystem* s);     // not owned; runs in the order added
+    void AddSubsystem(Subsystem* s);     // not owned; runs after the modules, in the order added
     void RemoveSubsystem(Subsystem* s);
+    // The world's instance of a module's subsystem.
+    template <class T> T* module() const {
+        for (auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
 
     // ---- scenes
     void SetSceneSource(SceneSource* src) { source_ = src; }
@@ -136,6 +151,7 @@ private:
     void unloadActive();
 
     Scheduler scheduler_;
+    std::vector<std::unique_ptr<Subsystem>> modules_;
     std::vector<Subsystem*> subsystems_;
     std::unique_ptr<Scene> active_;
     Scene persistent_;
