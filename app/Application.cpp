@@ -1,1 +1,162 @@
-// application wiring (filled in below)
+#include "app/Application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/reflect/Reflect.h"
+
+namespace fs = std::filesystem;
+
+namespace tt {
+
+namespace {
+bool parseSize(const std::string& s, int& w, int& h) {
+    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+}
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                msg = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--validate-content") o.validate = true;
+        else if (a == "--fresh-data") o.freshData = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--script") { if (!next(o.script)) return false; }
+        else if (a == "--scene") { if (!next(o.scene)) return false; }
+        else if (a == "--content") { if (!next(o.contentDir)) return false; }
+        else if (a == "--data-dir") { if (!next(o.dataDir)) return false; }
+        else if (a == "--events-out") { if (!next(o.eventsOut)) return false; }
+        else if (a == "--shots") { if (!next(o.shotsDir)) return false; }
+        else if (a == "--seed") {
+            if (!next(v)) return false;
+            char* end = nullptr;
+            o.seed = std::strtoull(v.c_str(), &end, 10);
+            if (!end || *end) { msg = "--seed needs a number"; return false; }
+        } else if (a == "--screen") {
+            if (!next(v)) return false;
+            if (!parseSize(v, o.width, o.height)) { msg = "--screen needs WIDTHxHEIGHT, e.g. 2048x1536"; return false; }
+            o.screenGiven = true;
+        } else if (a == "--help" || a == "-h") {
+            msg = "usage: tapatune [--scene NAME] [--screen WxH] [--data-dir DIR]\n"
+                  "       tapatune --headless --script FILE.scn [--seed N] [--screen WxH] [--data-dir DIR]\n"
+                  "                [--events-out FILE|-] [--shots DIR] [--fresh-data]\n"
+                  "       tapatune --validate-content";
+            return false;
+        } else {
+            msg = "unknown option " + a + " (see --help)";
+            return false;
+        }
+    }
+    if (o.headless && o.script.empty()) {
+        msg = "--headless needs --script FILE.scn";
+        return false;
+    }
+    return true;
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tapatune";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tapatune";
+    return "tapatune-data";
+}
+
+std::string FindContentDir(const std::string& argv0) {
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    for (fs::path p : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content",
+                       fs::path(TT_SOURCE_DIR) / "content", fs::current_path(ec) / "content"})
+        if (fs::exists(p / "build.json", ec)) return p.string();
+    return (fs::path(TT_SOURCE_DIR) / "content").string();
+}
+
+// ---- process
+
+Process::Process(AppOptions opt) : opt_(std::move(opt)) {
+    Log::setVerbose(opt_.verbose);
+    if (opt_.contentDir.empty()) opt_.contentDir = FindContentDir("");
+    if (opt_.dataDir.empty()) opt_.dataDir = DefaultDataDir();
+    std::error_code ec;
+    if (opt_.freshData) fs::remove_all(opt_.dataDir, ec);
+    fs::create_directories(opt_.dataDir, ec);
+    std::vector<std::string> errors;
+    contentOk_ = content_.Load(opt_.contentDir, errors);
+    for (auto& e : errors) Log::error(e);
+    SettingsStore::Open(opt_.dataDir + "/settings.db");
+    Analytics::Open(opt_.dataDir, opt_.eventsOut);
+    Analytics::SetFrameSource([] { return Time::frameCount; });
+    Screen::width = opt_.width;
+    Screen::height = opt_.height;
+    Platform::SetScreenSize(opt_.width, opt_.height);
+}
+
+Process::~Process() {
+    End();
+    Analytics::Close();
+    SettingsStore::Close();
+}
+
+bool Process::Start(const std::string& scene) {
+    End();
+    // A fresh process: clock, input, random and every process-wide field start over.
+    Time::Reset();
+    Input::Reset();
+    Random::Seed(opt_.seed);
+    StaticFields::ResetAll();
+    Screen::width = opt_.width;
+    Screen::height = opt_.height;
+    Platform::SetScreenSize(opt_.width, opt_.height);
+    world_ = std::make_unique<World>();
+    world_->SetSceneSource(&content_);
+    std::string first = scene.empty() ? content_.SceneNameAt(0) : scene;
+    if (first.empty() || !world_->LoadSceneImmediate(first)) {
+        Log::error("cannot start: no scene \"", first, "\"");
+        return false;
+    }
+    return true;
+}
+
+void Process::End() {
+    if (!world_) return;
+    world_.reset();
+    SettingsStore::Save();
+}
+
+void Process::Step(float dt) {
+    if (world_) world_->Step(dt);
+}
+
+int RunValidate(const AppOptions& opt) {
+    std::string dir = opt.contentDir.empty() ? FindContentDir("") : opt.contentDir;
+    std::vector<std::string> errors;
+    Content c;
+    c.Load(dir, errors);
+    World w;  // components may look at the world while they are built
+    w.SetSceneSource(&c);
+    c.ValidateAll(errors);
+    for (auto& e : errors) std::printf("%s\n", e.c_str());
+    std::printf("content %s: %zu scenes, %zu error%s\n", dir.c_str(), c.buildList().size(), errors.size(),
+                errors.size() == 1 ? "" : "s");
+    return errors.empty() ? 0 : 1;
+}
+
+}  // namespace tt

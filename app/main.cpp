@@ -1,1 +1,16 @@
-int main() { return 0; }
+// tapatune: parses the command line and starts a backend.
+#include <cstdio>
+
+#include "app/Application.h"
+
+int main(int argc, char** argv) {
+    tt::AppOptions opt;
+    std::string msg;
+    if (!tt::ParseCommandLine(argc, argv, opt, msg)) {
+        std::fprintf(stderr, "%s\n", msg.c_str());
+        return msg.rfind("usage:", 0) == 0 ? 0 : 2;
+    }
+    if (opt.validate) return tt::RunValidate(opt);
+    if (opt.headless) return tt::RunHeadless(opt);
+    return tt::RunWindowed(opt);
+}

@@ -86,6 +86,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class Content;
     Component* attach(std::unique_ptr<Component> c);
     void setScene(Scene* s);
     template <class T, class F> void visit(bool includeInactive, F&& f) const;

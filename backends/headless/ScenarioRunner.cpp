@@ -1,0 +1,495 @@
+#include "backends/headless/ScenarioRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "backends/headless/Probes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
+
+namespace tt {
+
+ScenarioRunner::ScenarioRunner(Process& p) : p_(p) {
+    out = [](const std::string& s) {
+        std::fputs(s.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+}
+
+// ---- parsing
+
+std::vector<std::string> ScenarioRunner::Tokenize(const std::string& line) {
+    std::vector<std::string> tok;
+    size_t i = 0, n = line.size();
+    while (i < n) {
+        while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= n) break;
+        // "# ..." starts a comment; "#Component" is a target.
+        if (line[i] == '#' && (i + 1 >= n || std::isspace(static_cast<unsigned char>(line[i + 1])))) break;
+        std::string t;
+        if (line[i] == '"') {
+            t = "\"";
+            ++i;
+            while (i < n && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < n) ++i;
+                t += line[i++];
+            }
+            ++i;  // closing quote
+        } else {
+            while (i < n && !std::isspace(static_cast<unsigned char>(line[i]))) {
+                // PARAM="a b" keeps its quoted value
+                if (line[i] == '"') {
+                    ++i;
+                    while (i < n && line[i] != '"') t += line[i++];
+                    ++i;
+                    continue;
+                }
+                t += line[i++];
+            }
+        }
+        tok.push_back(t);
+    }
+    return tok;
+}
+
+Value ScenarioRunner::ParseValue(const std::string& t) {
+    if (!t.empty() && t[0] == '"') return Value(t.substr(1));
+    if (t == "true") return Value(true);
+    if (t == "false") return Value(false);
+    if (t == "null") return Value();
+    char* end = nullptr;
+    long long i = std::strtoll(t.c_str(), &end, 10);
+    if (!t.empty() && end && *end == 0) return Value(static_cast<int64_t>(i));
+    double d = std::strtod(t.c_str(), &end);
+    if (!t.empty() && end && *end == 0) return Value(d);
+    return Value(t);
+}
+
+namespace {
+std::string unquote(const std::string& t) { return !t.empty() && t[0] == '"' ? t.substr(1) : t; }
+
+bool valuesMatch(const Value& want, const Value& got) {
+    if (want.isNumber() && got.isNumber()) return std::fabs(want.asNumber() - got.asNumber()) <= 1e-4;
+    if (want.isString() && !got.isString()) return want.asString() == got.toString();
+    if (got.isString() && !want.isString()) return got.asString() == want.toString();
+    return want == got;
+}
+
+std::string show(const Value& v) { return v.isString() ? JsonQuote(v.asString()) : ToJson(v); }
+}  // namespace
+
+int ScenarioRunner::RunFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        out(path + ": cannot be read");
+        out("0 passed, 1 failed");
+        failed_ = 1;
+        return -1;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Run(ss.str(), path);
+}
+
+int ScenarioRunner::Run(const std::string& text, const std::string& name) {
+    name_ = name;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        Line l{number, Tokenize(raw)};
+        if (l.tok.empty()) continue;
+        exec(l);
+    }
+    out(std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed");
+    return failed_;
+}
+
+void ScenarioRunner::fail(const Line& l, const std::string& what) {
+    ++failed_;
+    out(name_ + ":" + std::to_string(l.number) + ": " + what);
+}
+
+void ScenarioRunner::check(const Line& l, bool ok, bool negate, const std::string& expected, const std::string& found) {
+    if (ok != negate) {
+        pass();
+        return;
+    }
+    fail(l, std::string("expected ") + (negate ? "not " : "") + expected + ", found " + found);
+}
+
+bool ScenarioRunner::needRunning(const Line& l) {
+    if (p_.running()) return true;
+    fail(l, "\"" + l.tok[0] + "\" needs a started process (use start)");
+    return false;
+}
+
+void ScenarioRunner::frames(int n) {
+    for (int i = 0; i < n && p_.running(); ++i) p_.Step(kFrame);
+}
+
+int ScenarioRunner::finger(const Line& l, size_t index) {
+    if (index >= l.tok.size()) return 0;
+    return static_cast<int>(std::strtol(l.tok[index].c_str(), nullptr, 10));
+}
+
+// ---- targets
+
+GameObject* ScenarioRunner::lookup(const std::string& t, std::string& err) {
+    if (!p_.running()) return nullptr;
+    World& w = p_.world();
+    GameObject* go = nullptr;
+    auto hash = t.find('#');
+    if (hash != std::string::npos) {
+        std::string objName = t.substr(0, hash), comp = t.substr(hash + 1);
+        const TypeInfo* type = TypeRegistry::Find(comp);
+        if (!type) {
+            err = "unknown component \"" + comp + "\"";
+            return nullptr;
+        }
+        w.ForEachObject([&](GameObject& g) {
+            if (!go && (objName.empty() || g.name == objName || g.path() == objName) && g.GetComponent(*type)) go = &g;
+        });
+    } else {
+        go = w.Find(t, true);
+    }
+    if (!go) err = "no object \"" + t + "\"";
+    return go;
+}
+
+GameObject* ScenarioRunner::target(const Line& l, const std::string& t, bool needActive) {
+    std::string err;
+    GameObject* go = lookup(t, err);
+    if (!go) {
+        fail(l, err);
+        return nullptr;
+    }
+    if (needActive && !go->activeInHierarchy()) {
+        fail(l, "object \"" + t + "\" is not active");
+        return nullptr;
+    }
+    return go;
+}
+
+bool ScenarioRunner::screenPoint(const Line& l, const std::string& t, Vec2& pt) {
+    if (!t.empty() && t[0] == '@') {
+        float x, y;
+        if (std::sscanf(t.c_str() + 1, "%f,%f", &x, &y) == 2) {
+            pt = {x, y};
+            return true;
+        }
+        fail(l, "bad screen point \"" + t + "\" (use @X,Y)");
+        return false;
+    }
+    GameObject* go = target(l, t, true);
+    if (!go) return false;
+    if (ScreenPointOf(*go, pt)) return true;
+    fail(l, "object \"" + t + "\" is not on the screen (no camera shows it)");
+    return false;
+}
+
+// ---- commands
+
+void ScenarioRunner::exec(const Line& l) {
+    const auto& t = l.tok;
+    const std::string& c = t[0];
+    auto need = [&](size_t n, const char* usage) {
+        if (t.size() >= n) return true;
+        fail(l, std::string("usage: ") + usage);
+        return false;
+    };
+    if (c == "screen") {
+        if (!need(3, "screen W H")) return;
+        p_.options().width = std::atoi(t[1].c_str());
+        p_.options().height = std::atoi(t[2].c_str());
+        Screen::width = p_.options().width;
+        Screen::height = p_.options().height;
+        Platform::SetScreenSize(Screen::width, Screen::height);
+    } else if (c == "seed") {
+        if (!need(2, "seed N")) return;
+        p_.options().seed = std::strtoull(t[1].c_str(), nullptr, 10);
+        Random::Seed(p_.options().seed);
+    } else if (c == "store") {
+        if (!need(4, "store int|float|string KEY VALUE")) return;
+        Value v = ParseValue(t[3]);
+        if (t[1] == "int" && v.isNumber()) SettingsStore::SetInt(unquote(t[2]), static_cast<int>(v.asInt()));
+        else if (t[1] == "float" && v.isNumber()) SettingsStore::SetFloat(unquote(t[2]), static_cast<float>(v.asNumber()));
+        else if (t[1] == "string") SettingsStore::SetString(unquote(t[2]), unquote(t[3]));
+        else fail(l, "usage: store int|float|string KEY VALUE");
+    } else if (c == "start") {
+        if (!p_.Start(t.size() > 1 ? unquote(t[1]) : "")) fail(l, "the process did not start");
+    } else if (c == "restart") {
+        std::string scene;  // a new process starts from the first scene
+        p_.End();
+        if (!p_.Start(scene)) fail(l, "the process did not start");
+    } else if (c == "wait") {
+        if (!need(2, "wait SECONDS") || !needRunning(l)) return;
+        double s = std::strtod(t[1].c_str(), nullptr);
+        frames(static_cast<int>(std::lround(s * 60.0)));
+    } else if (c == "frames") {
+        if (!need(2, "frames N") || !needRunning(l)) return;
+        frames(std::atoi(t[1].c_str()));
+    } else if (c == "tap" || c == "press") {
+        if (!need(2, "tap|press TARGET [FINGER]") || !needRunning(l)) return;
+        Vec2 pt;
+        if (!screenPoint(l, t[1], pt)) return;
+        int f = finger(l, 2);
+        Input::FingerDown(1000 + f, pt, f);
+        frames(1);
+        if (c == "tap") {
+            Input::FingerUp(1000 + f, pt);
+            frames(1);
+        }
+    } else if (c == "move") {
+        if (!need(2, "move TARGET [FINGER]") || !needRunning(l)) return;
+        Vec2 pt;
+        if (!screenPoint(l, t[1], pt)) return;
+        Input::FingerMove(1000 + finger(l, 2), pt);
+        frames(1);
+    } else if (c == "release") {
+        if (!needRunning(l)) return;
+        int f = finger(l, 1);
+        if (!Input::FingerIsDown(f)) {
+            fail(l, "finger " + std::to_string(f) + " is not down");
+            return;
+        }
+        Input::FingerUp(1000 + f, Input::mousePosition());
+        // release where the finger is: the runner moved it there
+        frames(1);
+    } else if (c == "drag") {
+        if (!need(4, "drag TARGET TO SECONDS [FINGER]") || !needRunning(l)) return;
+        Vec2 a, b;
+        if (!screenPoint(l, t[1], a) || !screenPoint(l, t[2], b)) return;
+        int f = finger(l, 4);
+        int n = std::max(1, static_cast<int>(std::lround(std::strtod(t[3].c_str(), nullptr) * 60.0)));
+        Input::FingerDown(1000 + f, a, f);
+        frames(1);
+        for (int i = 1; i <= n; ++i) {
+            float k = static_cast<float>(i) / static_cast<float>(n);
+            Input::FingerMove(1000 + f, a + (b - a) * k);
+            frames(1);
+        }
+        Input::FingerUp(1000 + f, b);
+        frames(1);
+    } else if (c == "tilt") {
+        if (!need(4, "tilt X Y Z")) return;
+        Input::acceleration = {static_cast<float>(std::atof(t[1].c_str())), static_cast<float>(std::atof(t[2].c_str())),
+                               static_cast<float>(std::atof(t[3].c_str()))};
+    } else if (c == "call") {
+        if (!need(3, "call TARGET Component.Operation [ARG]") || !needRunning(l)) return;
+        GameObject* go = target(l, t[1], false);
+        if (!go) return;
+        Value arg = t.size() > 3 ? ParseValue(t[3]) : Value();
+        const TypeInfo* type;
+        const OpInfo* op;
+        std::string err;
+        GameObject* objArg = nullptr;
+        if (!ResolveOperation(t[2], arg, type, op, &err)) {
+            fail(l, err);
+            return;
+        }
+        if (op->arg == ArgKind::Object && t.size() > 3) {
+            objArg = target(l, unquote(t[3]), false);
+            if (!objArg) return;
+        }
+        if (!CallOperation(*go, t[2], arg, objArg, &err)) fail(l, err);
+    } else if (c == "set") {
+        if (t.size() >= 4 && t[1] == "static") {
+            const StaticFieldInfo* f = StaticFields::Find(t[2]);
+            if (!f) {
+                fail(l, "no process-wide field \"" + t[2] + "\"");
+                return;
+            }
+            LoadContext ctx;
+            ctx.file = name_ + ":" + std::to_string(l.number);
+            ctx.field = t[2];
+            std::vector<std::string> errors;
+            ctx.errors = &errors;
+            f->read(ParseValue(t[3]), ctx);
+            for (auto& e : errors) fail(l, e);
+        } else if (t.size() >= 5 && t[1] == "field") {
+            if (!needRunning(l)) return;
+            GameObject* go = target(l, t[2], false);
+            if (!go) return;
+            auto dot = t[3].rfind('.');
+            const TypeInfo* type = dot == std::string::npos ? nullptr : TypeRegistry::Find(t[3].substr(0, dot));
+            const FieldInfo* f = type ? type->findField(t[3].substr(dot + 1)) : nullptr;
+            Component* comp = type ? go->GetComponent(*type) : nullptr;
+            if (!f || !comp) {
+                fail(l, "no field \"" + t[3] + "\" on \"" + t[2] + "\"");
+                return;
+            }
+            LoadContext ctx;
+            ctx.file = name_ + ":" + std::to_string(l.number);
+            ctx.field = t[3];
+            std::vector<std::string> errors;
+            ctx.errors = &errors;
+            f->read(static_cast<void*>(comp), ParseValue(t[4]), ctx);
+            ctx.runFixups();
+            for (auto& e : errors) fail(l, e);
+        } else {
+            fail(l, "usage: set static Class.field VALUE | set field TARGET Component.field VALUE");
+        }
+    } else if (c == "load") {
+        if (!need(2, "load SCENE") || !needRunning(l)) return;
+        if (!p_.world().LoadScene(unquote(t[1]))) fail(l, "scene \"" + unquote(t[1]) + "\" does not exist");
+        frames(1);
+    } else if (c == "mark") {
+        Analytics::ClearMemory();
+        Platform::ClearCalls();
+    } else if (c == "expect") {
+        if (!need(2, "expect ...")) return;
+        bool negate = t[1] == "not";
+        expect(l, negate ? 2 : 1, negate);
+    } else if (c == "shot") {
+        if (!need(2, "shot NAME") || !needRunning(l)) return;
+        if (p_.options().shotsDir.empty()) return;  // shots only when a folder is given
+        std::string path = p_.options().shotsDir + "/" + unquote(t[1]) + ".png";
+        if (!screenshot || !screenshot(path)) fail(l, "could not save " + path);
+        else out("shot " + path);
+    } else {
+        fail(l, "unknown command \"" + c + "\"");
+    }
+}
+
+void ScenarioRunner::expect(const Line& l, size_t at, bool neg) {
+    const auto& t = l.tok;
+    if (at >= t.size()) {
+        fail(l, "usage: expect [not] WHAT ...");
+        return;
+    }
+    const std::string& what = t[at];
+    auto arg = [&](size_t k) -> std::string { return at + k < t.size() ? unquote(t[at + k]) : std::string(); };
+    auto need = [&](size_t n) {
+        if (at + n < t.size()) return true;
+        fail(l, "usage: expect " + what + " ... (missing arguments)");
+        return false;
+    };
+    if (what == "scene") {
+        if (!need(1) || !needRunning(l)) return;
+        std::string cur = p_.world().activeScene().name;
+        check(l, cur == arg(1), neg, "scene \"" + arg(1) + "\"", "\"" + cur + "\"");
+    } else if (what == "event" || what == "no-event") {
+        if (!need(1)) return;
+        std::vector<std::pair<std::string, Value>> want;
+        for (size_t k = at + 2; k < t.size(); ++k) {
+            auto eq = t[k].find('=');
+            if (eq == std::string::npos) {
+                fail(l, "event parameters are PARAM=VALUE, found \"" + t[k] + "\"");
+                return;
+            }
+            want.emplace_back(t[k].substr(0, eq), ParseValue(t[k].substr(eq + 1)));
+        }
+        bool found = false;
+        std::string seen;
+        for (auto& e : Analytics::Events()) {
+            if (e.name != arg(1)) continue;
+            bool all = true;
+            for (auto& [k, v] : want) {
+                std::string got;
+                bool has = false;
+                if (k == "json") {
+                    got = e.json;
+                    has = true;
+                }
+                for (auto& [pk, pv] : e.params)
+                    if (pk == k) {
+                        got = pv;
+                        has = true;
+                    }
+                if (!has || !valuesMatch(v, ParseValue(got))) all = false;
+            }
+            if (all) found = true;
+            seen += (seen.empty() ? "" : "; ") + e.name;
+            for (auto& [pk, pv] : e.params) seen += " " + pk + "=" + pv;
+            if (!e.json.empty()) seen += " json=" + e.json;
+        }
+        bool n = neg != (what == "no-event");
+        std::string desc = "event " + arg(1);
+        for (auto& [k, v] : want) desc += " " + k + "=" + v.toString();
+        check(l, found, n, desc, seen.empty() ? "no such event" : seen);
+    } else if (what == "int" || what == "float" || what == "string") {
+        if (!need(2)) return;
+        std::string key = arg(1);
+        Value want = ParseValue(at + 2 < t.size() ? t[at + 2] : "");
+        Value got;
+        if (what == "int") got = Value(SettingsStore::GetInt(key));
+        else if (what == "float") got = Value(SettingsStore::GetFloat(key));
+        else {
+            got = Value(SettingsStore::GetString(key));
+            want = Value(arg(2));
+        }
+        check(l, valuesMatch(want, got), neg, what + " " + key + " = " + show(want), show(got));
+    } else if (what == "active" || what == "inactive" || what == "exists" || what == "missing") {
+        if (!need(1) || !needRunning(l)) return;
+        std::string tg = arg(1), err;
+        GameObject* go = lookup(tg, err);
+        if (!go && (what == "active" || what == "inactive")) {
+            fail(l, err);
+            return;
+        }
+        bool ok = false;
+        std::string found;
+        if (what == "active") ok = go->activeInHierarchy(), found = ok ? "active" : "inactive";
+        else if (what == "inactive") ok = !go->activeInHierarchy(), found = ok ? "inactive" : "active";
+        else if (what == "exists") ok = go != nullptr, found = ok ? "it exists" : "it is missing";
+        else ok = go == nullptr, found = ok ? "it is missing" : "it exists";
+        check(l, ok, neg, tg + " " + what, found);
+    } else if (what == "playing" || what == "silent") {
+        if (!need(1) || !needRunning(l)) return;
+        GameObject* go = target(l, arg(1), false);
+        if (!go) return;
+        bool playing = IsObjectPlaying(*go);
+        bool ok = what == "playing" ? playing : !playing;
+        check(l, ok, neg, arg(1) + " " + what, playing ? "playing" : "silent");
+    } else if (what == "link") {
+        if (!need(1)) return;
+        bool found = false;
+        std::string seen;
+        for (auto& call : Platform::Calls())
+            if (call.what == "link") {
+                seen += (seen.empty() ? "" : ", ") + call.arg;
+                if (call.arg.find(arg(1)) != std::string::npos) found = true;
+            }
+        check(l, found, neg, "a link containing \"" + arg(1) + "\"", seen.empty() ? "no link opened" : seen);
+    } else if (what == "static") {
+        if (!need(2)) return;
+        const StaticFieldInfo* f = StaticFields::Find(arg(1));
+        if (!f) {
+            fail(l, "no process-wide field \"" + arg(1) + "\"");
+            return;
+        }
+        Value want = ParseValue(t[at + 2]), got = f->write();
+        check(l, valuesMatch(want, got), neg, arg(1) + " = " + show(want), show(got));
+    } else if (what == "field") {
+        if (!need(3) || !needRunning(l)) return;
+        GameObject* go = target(l, arg(1), false);
+        if (!go) return;
+        std::string fname = arg(2);
+        auto dot = fname.rfind('.');
+        const TypeInfo* type = dot == std::string::npos ? nullptr : TypeRegistry::Find(fname.substr(0, dot));
+        const FieldInfo* f = type ? type->findField(fname.substr(dot + 1)) : nullptr;
+        Component* comp = type ? go->GetComponent(*type) : nullptr;
+        if (!f || !comp) {
+            fail(l, "no field \"" + fname + "\" on \"" + arg(1) + "\"");
+            return;
+        }
+        Value want = ParseValue(t[at + 3]), got = f->write(static_cast<const void*>(comp));
+        check(l, valuesMatch(want, got), neg, fname + " = " + show(want), show(got));
+    } else {
+        fail(l, "unknown expectation \"" + what + "\"");
+    }
+}
+
+}  // namespace tt

@@ -1,0 +1,479 @@
+#include "engine/scene/Content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Assets.h"
+
+namespace fs = std::filesystem;
+
+namespace tt {
+namespace {
+Content* g_content = nullptr;
+std::vector<std::string>& requiredScenes() {
+    static std::vector<std::string> v;
+    return v;
+}
+std::vector<std::string>& requiredResources() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+GameObject* findInRoots(const std::vector<std::unique_ptr<GameObject>>& roots, const std::string& ref) {
+    auto slash = ref.find('/');
+    std::string first = ref.substr(0, slash);
+    for (auto& r : roots)
+        if (r->name == first) {
+            if (slash == std::string::npos) return r.get();
+            if (auto* g = r->Find(std::string_view(ref).substr(slash + 1))) return g;
+        }
+    return nullptr;
+}
+}  // namespace
+
+bool Content::RequireScene(const char* name) {
+    requiredScenes().push_back(name);
+    return true;
+}
+bool Content::RequireResource(const char* path) {
+    requiredResources().push_back(path);
+    return true;
+}
+
+Content::Content() { g_content = this; }
+Content::~Content() {
+    if (g_content == this) g_content = nullptr;
+}
+Content& Content::current() { return *g_content; }
+bool Content::exists() { return g_content != nullptr; }
+
+bool Content::Load(const std::string& dir, std::vector<std::string>& errors) {
+    dir_ = dir;
+    build_.clear();
+    sceneCache_.clear();
+    templateCache_.clear();
+    size_t before = errors.size();
+    JsonError err;
+    std::string buildFile = dir + "/build.json";
+    Value b = ReadJsonFile(buildFile, &err);
+    if (!err.message.empty()) {
+        errors.push_back(err.message);
+    } else if (const Value* scenes = b.find("scenes"); scenes && scenes->isArray()) {
+        for (size_t i = 0; i < scenes->size(); ++i) {
+            if ((*scenes)[i].isString()) build_.push_back((*scenes)[i].asString());
+            else errors.push_back(buildFile + ": scenes[" + std::to_string(i) + "]: expected a scene name");
+        }
+    } else {
+        errors.push_back(buildFile + ": scenes: expected a list of scene names");
+    }
+    if (fs::exists(dir + "/settings.json")) {
+        settings_ = ReadJsonFile(dir + "/settings.json", &err);
+        if (!err.message.empty()) errors.push_back(err.message);
+    }
+    AssetBanks::ClearAll();
+    std::vector<fs::path> bankFiles;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir + "/assets", ec))
+        if (e.path().extension() == ".json") bankFiles.push_back(e.path());
+    std::sort(bankFiles.begin(), bankFiles.end());
+    // Banks load in a fixed order (sprites before what refers to them).
+    for (auto& p : bankFiles) {
+        JsonError e2;
+        Value v = ReadJsonFile(p.string(), &e2);
+        if (!e2.message.empty()) {
+            errors.push_back(e2.message);
+            continue;
+        }
+        if (!v.isObject()) {
+            errors.push_back(p.string() + ": expected an object of asset banks");
+            continue;
+        }
+        for (auto& [key, section] : v.asObject()) {
+            const BankLoader* loader = AssetBanks::Find(key);
+            if (!loader) {
+                errors.push_back(p.string() + ": " + key + ": unknown asset bank");
+                continue;
+            }
+            (*loader)(section, p.string(), errors);
+        }
+    }
+    return errors.size() == before;
+}
+
+// ---- scenes
+
+bool Content::HasScene(const std::string& name) const {
+    return std::find(build_.begin(), build_.end(), name) != build_.end();
+}
+
+std::string Content::SceneNameAt(int i) const {
+    return i >= 0 && i < static_cast<int>(build_.size()) ? build_[i] : std::string();
+}
+
+int Content::BuildIndexOf(const std::string& name) const {
+    auto it = std::find(build_.begin(), build_.end(), name);
+    return it == build_.end() ? -1 : static_cast<int>(it - build_.begin());
+}
+
+void Content::AddSceneText(const std::string& name, const std::string& json, bool append) {
+    sceneText_[name] = json;
+    sceneCache_.erase(name);
+    if (append && !HasScene(name)) build_.push_back(name);
+}
+
+void Content::AddTemplateText(const std::string& path, const std::string& json) {
+    templateText_[path] = json;
+    templateCache_.erase(path);
+}
+
+namespace {
+const Value* cachedParse(std::map<std::string, Value>& cache, const std::map<std::string, std::string>& texts,
+                         const std::string& key, const std::string& file, std::vector<std::string>* errors) {
+    if (auto it = cache.find(key); it != cache.end()) return &it->second;
+    JsonError err;
+    Value v;
+    if (auto t = texts.find(key); t != texts.end()) {
+        v = ParseJson(t->second, &err);
+        if (!err.message.empty()) err.message = file + ": " + err.message;
+    } else {
+        v = ReadJsonFile(file, &err);
+    }
+    if (!err.message.empty()) {
+        if (errors) errors->push_back(err.message);
+        else Log::error(err.message);
+        return nullptr;
+    }
+    return &(cache[key] = std::move(v));
+}
+}  // namespace
+
+const Value* Content::sceneData(const std::string& name, std::vector<std::string>* errors, std::string& file) {
+    file = sceneText_.count(name) ? "scene " + name : dir_ + "/scenes/" + name + ".json";
+    return cachedParse(sceneCache_, sceneText_, name, file, errors);
+}
+
+const Value* Content::templateData(const std::string& path, std::vector<std::string>* errors, std::string& file) {
+    file = templateText_.count(path) ? "template " + path : dir_ + "/resources/" + path + ".json";
+    return cachedParse(templateCache_, templateText_, path, file, errors);
+}
+
+bool Content::HasTemplate(const std::string& path) const {
+    return templateText_.count(path) || templateCache_.count(path) || fs::exists(dir_ + "/resources/" + path + ".json");
+}
+
+// ---- building objects
+
+struct Content::Builder {
+    Content& content;
+    LoadContext& ctx;
+    std::vector<std::string>& stack;  // templates being built, to catch cycles
+
+    static bool isObjectKey(const std::string& k) {
+        static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation",
+                                                   "scale", "rect", "components", "children", "template",
+                                                   "overrides", "comment"};
+        return keys.count(k) > 0;
+    }
+
+    void props(GameObject& go, const Value& o) {
+        for (auto& [k, v] : o.asObject()) {
+            ctx.field = k;
+            if (k == "name") {
+                if (v.isString()) go.name = v.asString();
+                else ctx.error("expected a string");
+            } else if (k == "tag") {
+                if (v.isString()) go.tag = v.asString();
+                else ctx.error("expected a string");
+            } else if (k == "layer") {
+                if (v.isInt()) go.layer = static_cast<int>(v.asInt());
+                else ctx.error("expected an integer");
+            } else if (k == "active") {
+                if (v.isBool()) go.SetActive(v.asBool());
+                else ctx.error("expected true or false");
+            } else if (k == "position") {
+                Codec<Vec3>::read(v, go.localPosition, ctx);
+            } else if (k == "rotation") {
+                if (v.isNumber()) go.localEulerAngles = {0, 0, static_cast<float>(v.asNumber())};
+                else Codec<Vec3>::read(v, go.localEulerAngles, ctx);
+            } else if (k == "scale") {
+                if (v.isNumber()) {
+                    float s = static_cast<float>(v.asNumber());
+                    go.localScale = {s, s, 1};
+                } else {
+                    go.localScale = {1, 1, 1};
+                    Codec<Vec3>::read(v, go.localScale, ctx);
+                    if (v.isArray() && v.size() == 2) go.localScale.z = 1;
+                }
+            } else if (!isObjectKey(k)) {
+                ctx.error("unknown object property");
+            }
+        }
+        ctx.field.clear();
+    }
+
+    void setFields(Component& c, const TypeInfo& t, const Value& entry) {
+        for (auto& [k, v] : entry.asObject()) {
+            if (k == "type" || k == "comment") continue;
+            ctx.field = t.name + "." + k;
+            if (k == "enabled") {
+                if (v.isBool()) c.setEnabled(v.asBool());
+                else ctx.error("expected true or false");
+                continue;
+            }
+            const FieldInfo* f = t.findField(k);
+            if (!f) {
+                ctx.error("unknown field");
+                continue;
+            }
+            f->read(static_cast<void*>(&c), v, ctx);
+        }
+        ctx.field.clear();
+    }
+
+    void components(GameObject& go, const Value& list, bool merge) {
+        if (!list.isArray()) {
+            ctx.field = "components";
+            ctx.error("expected a list of components");
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Value& e = list[i];
+            ctx.field = "components[" + std::to_string(i) + "]";
+            const Value* type = e.find("type");
+            if (!e.isObject() || !type || !type->isString()) {
+                ctx.error("a component needs a \"type\"");
+                continue;
+            }
+            const TypeInfo* t = TypeRegistry::Find(type->asString());
+            if (!t || !t->create) {
+                ctx.field = "components[" + std::to_string(i) + "].type";
+                ctx.error("unknown component \"" + type->asString() + "\"");
+                continue;
+            }
+            Component* c = merge ? go.GetComponent(*t) : nullptr;
+            if (!c) c = go.AddComponent(*t);
+            setFields(*c, *t, e);
+        }
+        ctx.field.clear();
+    }
+
+    void rect(GameObject& go, const Value& r) {
+        const TypeInfo* t = TypeRegistry::Find("RectTransform");
+        ctx.field = "rect";
+        if (!t) {
+            ctx.error("rect transforms are not available");
+            return;
+        }
+        if (!r.isObject()) {
+            ctx.error("expected an object");
+            return;
+        }
+        Component* c = go.GetComponent(*t);
+        if (!c) c = go.AddComponent(*t);
+        setFields(*c, *t, r);
+    }
+
+    void apply(GameObject& go, const Value& o, bool merge) {
+        props(go, o);
+        if (const Value* r = o.find("rect")) rect(go, *r);
+        if (const Value* cs = o.find("components")) components(go, *cs, merge);
+    }
+
+    std::unique_ptr<GameObject> build(const Value& o, const std::string& parentPath) {
+        if (!o.isObject()) {
+            ctx.objectPath = parentPath;
+            ctx.field.clear();
+            ctx.error("expected an object");
+            return nullptr;
+        }
+        std::string name = o.find("name") && o.find("name")->isString() ? o.find("name")->asString() : "GameObject";
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        ctx.objectPath = path;
+        std::unique_ptr<GameObject> go;
+        if (const Value* tp = o.find("template")) {
+            ctx.field = "template";
+            if (!tp->isString()) {
+                ctx.error("expected a resource path");
+                return nullptr;
+            }
+            go = content.buildTemplate(tp->asString(), ctx, stack);
+            if (!go) return nullptr;
+            ctx.objectPath = path;
+            apply(*go, o, true);
+            if (const Value* ov = o.find("overrides")) {
+                if (!ov->isObject()) {
+                    ctx.field = "overrides";
+                    ctx.error("expected an object of paths");
+                } else {
+                    for (auto& [p, patch] : ov->asObject()) {
+                        ctx.objectPath = path + "/" + p;
+                        GameObject* target = go->Find(p);
+                        if (!target) {
+                            ctx.field = "overrides";
+                            ctx.error("the template has no object \"" + p + "\"");
+                            continue;
+                        }
+                        if (!patch.isObject()) {
+                            ctx.error("expected an object");
+                            continue;
+                        }
+                        apply(*target, patch, true);
+                        if (const Value* ch = patch.find("children")) children(*target, *ch, path + "/" + p);
+                    }
+                }
+            }
+        } else {
+            go = std::make_unique<GameObject>(name);
+            apply(*go, o, false);
+        }
+        if (const Value* ch = o.find("children")) children(*go, *ch, path);
+        return go;
+    }
+
+    void children(GameObject& parent, const Value& list, const std::string& path) {
+        if (!list.isArray()) {
+            ctx.objectPath = path;
+            ctx.field = "children";
+            ctx.error("expected a list of objects");
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto child = build(list[i], path);
+            if (!child) continue;
+            // Not in the world yet: plain ownership, no hooks.
+            content.attachChild(parent, std::move(child));
+        }
+    }
+};
+
+void Content::attachChild(GameObject& parent, std::unique_ptr<GameObject> child) {
+    child->parent_ = &parent;
+    parent.children_.push_back(std::move(child));
+}
+
+std::unique_ptr<GameObject> Content::buildTemplate(const std::string& path, LoadContext& outer,
+                                                   std::vector<std::string>& stack) {
+    if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
+        outer.error("template \"" + path + "\" contains itself");
+        return nullptr;
+    }
+    std::string file;
+    const Value* data = templateData(path, outer.errors, file);
+    if (!data) {
+        outer.error("no template \"" + path + "\"");
+        return nullptr;
+    }
+    stack.push_back(path);
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.errors = outer.errors;
+    std::unique_ptr<GameObject> root;
+    std::string rootName;
+    ctx.resolve = [&](const std::string& ref) -> GameObject* {
+        if (!root) return nullptr;
+        if (ref == rootName) return root.get();
+        if (ref.rfind(rootName + "/", 0) == 0) return root->Find(std::string_view(ref).substr(rootName.size() + 1));
+        return nullptr;
+    };
+    Builder b{*this, ctx, stack};
+    const Value& obj = data->find("object") ? *data->find("object") : *data;
+    root = b.build(obj, "");
+    if (root) rootName = root->name;
+    ctx.runFixups();
+    stack.pop_back();
+    return root;
+}
+
+std::unique_ptr<GameObject> Content::BuildTemplate(const std::string& path, std::vector<std::string>* errors) {
+    LoadContext ctx;
+    ctx.file = "resource " + path;
+    ctx.errors = errors;
+    std::vector<std::string> stack;
+    return buildTemplate(path, ctx, stack);
+}
+
+GameObject* Content::Instantiate(const std::string& path, GameObject* parent) {
+    auto tree = BuildTemplate(path);
+    if (!tree || !World::exists()) return nullptr;
+    return World::current().Adopt(std::move(tree), parent);
+}
+
+bool Content::buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors) {
+    std::string file;
+    const Value* data = sceneData(name, errors, file);
+    if (!data) return false;
+    const Value* objects = data->find("objects");
+    if (!objects || !objects->isArray()) {
+        std::string msg = file + ": objects: expected a list of objects";
+        if (errors) errors->push_back(msg);
+        else Log::error(msg);
+        return false;
+    }
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.errors = errors;
+    ctx.resolve = [&](const std::string& ref) { return findInRoots(scene.roots, ref); };
+    std::vector<std::string> stack;
+    Builder b{*this, ctx, stack};
+    for (size_t i = 0; i < objects->size(); ++i)
+        if (auto go = b.build((*objects)[i], "")) scene.roots.push_back(std::move(go));
+    ctx.runFixups();
+    return true;
+}
+
+bool Content::Build(const std::string& name, Scene& scene) { return buildScene(name, scene, nullptr); }
+
+// ---- settings
+
+Value Content::Setting(const std::string& key) const {
+    const Value* v = &settings_;
+    size_t start = 0;
+    while (v && start <= key.size()) {
+        auto dot = key.find('.', start);
+        v = v->find(key.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return v ? *v : Value();
+}
+
+std::string Content::SettingString(const std::string& key, const std::string& def) const {
+    Value v = Setting(key);
+    return v.isString() ? v.asString() : def;
+}
+
+// ---- validation
+
+int Content::ValidateAll(std::vector<std::string>& errors) {
+    size_t before = errors.size();
+    std::set<std::string> done;
+    auto checkScene = [&](const std::string& name) {
+        if (!done.insert(name).second) return;
+        Scene s;
+        s.name = name;
+        buildScene(name, s, &errors);
+    };
+    for (auto& n : build_) checkScene(n);
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir_ + "/scenes", ec)) {
+        if (e.path().extension() != ".json") continue;
+        std::string n = e.path().stem().string();
+        if (!HasScene(n)) errors.push_back(e.path().string() + ": scene is not in the build list");
+        checkScene(n);
+    }
+    for (auto& e : fs::recursive_directory_iterator(dir_ + "/resources", ec)) {
+        if (e.path().extension() != ".json") continue;
+        std::string rel = fs::relative(e.path(), dir_ + "/resources").replace_extension().generic_string();
+        BuildTemplate(rel, &errors);
+    }
+    for (auto& n : requiredScenes())
+        if (!HasScene(n)) errors.push_back("the code needs scene \"" + n + "\", which is not in the build list");
+    for (auto& p : requiredResources())
+        if (!HasTemplate(p)) errors.push_back("the code needs resource \"" + p + "\", which does not exist");
+    return static_cast<int>(errors.size() - before);
+}
+
+}  // namespace tt

@@ -1,0 +1,92 @@
+#pragma once
+// Content: the build list, scenes and object templates as JSON files, and the asset banks.
+//
+//   content/build.json            {"scenes": ["Splash", "SelectionScreenWithCards", ...]}  index 0 starts
+//   content/settings.json         application settings (link addresses, ...)
+//   content/scenes/NAME.json      {"objects": [object, ...]}
+//   content/resources/PATH.json   one object (a template), loaded by resource path "PATH"
+//   content/assets/*.json         asset banks, see engine/scene/Assets.h
+//
+// An object: {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect",
+//             "components": [{"type": "Name", "enabled": true, field: value, ...}],
+//             "children": [object, ...]}
+// or a template instance: {"template": "PATH", name/active/transform as above, "components"
+// (fields set on the template's component of that type, or added), "children" (added),
+// "overrides": {"Child/Path": {same shape, applied to that object of the instance}}}.
+// References are paths from the scene's roots ("Canvas/Panel"); inside a template file they are
+// paths from the template's root object, which is named first ("DogBath/Tools/Soap").
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "engine/core/World.h"
+
+namespace tt {
+
+class LoadContext;
+
+class Content : public SceneSource {
+public:
+    Content();
+    ~Content() override;
+    static Content& current();  // the loaded content (one per process)
+    static bool exists();
+
+    // Reads build list, settings and asset banks. Errors name file and field.
+    bool Load(const std::string& dir, std::vector<std::string>& errors);
+    const std::string& dir() const { return dir_; }
+    const std::vector<std::string>& buildList() const { return build_; }
+
+    // ---- SceneSource
+    bool HasScene(const std::string& name) const override;
+    std::string SceneNameAt(int buildIndex) const override;
+    int BuildIndexOf(const std::string& name) const override;
+    bool Build(const std::string& name, Scene& scene) override;
+
+    // ---- templates (object templates by resource path)
+    bool HasTemplate(const std::string& path) const;
+    // Builds a tree that is not yet in the world; nullptr (logged) when the template is missing or broken.
+    std::unique_ptr<GameObject> BuildTemplate(const std::string& path, std::vector<std::string>* errors = nullptr);
+    // Builds and puts it in the active scene (or under parent); Awake/OnEnable run at once.
+    GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);
+
+    // ---- settings: "links.privacyPolicy" walks nested objects; null when missing.
+    Value Setting(const std::string& dottedKey) const;
+    std::string SettingString(const std::string& dottedKey, const std::string& def = "") const;
+
+    // Builds every scene and template, resolving every reference, and checks the scene and
+    // resource names the code asks for. Returns the number of errors (all in `errors`).
+    int ValidateAll(std::vector<std::string>& errors);
+
+    // Names the code relies on, checked by ValidateAll (TT_REQUIRES_SCENE / TT_REQUIRES_RESOURCE).
+    static bool RequireScene(const char* name);
+    static bool RequireResource(const char* path);
+
+    // Scene data in memory, for tests: replaces or adds a scene / template from JSON text.
+    void AddSceneText(const std::string& name, const std::string& json, bool appendToBuildList = true);
+    void AddTemplateText(const std::string& path, const std::string& json);
+
+private:
+    const Value* sceneData(const std::string& name, std::vector<std::string>* errors, std::string& file);
+    const Value* templateData(const std::string& path, std::vector<std::string>* errors, std::string& file);
+    struct Builder;
+    bool buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors);
+    std::unique_ptr<GameObject> buildTemplate(const std::string& path, LoadContext& outer, std::vector<std::string>& stack);
+    static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
+
+    std::string dir_;
+    std::vector<std::string> build_;
+    Value settings_;
+    std::map<std::string, Value> sceneCache_, templateCache_;
+    std::map<std::string, std::string> sceneText_, templateText_;
+};
+
+#define TT_REQUIRES_SCENE(name) \
+    static const bool TT_CONCAT(tt_req_scene_, __COUNTER__) = ::tt::Content::RequireScene(name)
+#define TT_REQUIRES_RESOURCE(path) \
+    static const bool TT_CONCAT(tt_req_res_, __COUNTER__) = ::tt::Content::RequireResource(path)
+
+}  // namespace tt
