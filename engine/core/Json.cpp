@@ -100,7 +100,7 @@ Value ParseJson(std::string_view text, JsonError* err) {
                 if (text[i] == '\n') { ++line; col = 1; } else ++col;
             }
             std::string what = e.what();
-            auto pos = what.find("parse error");
+            auto pos = what.find("syntax error");
             err->message = "line " + std::to_string(line) + " column " + std::to_string(col) + ": " +
                            (pos == std::string::npos ? what : what.substr(pos));
         }

@@ -49,7 +49,7 @@ public:
     size_t size() const { return isArray() ? asArray().size() : isObject() ? asObject().size() : 0; }
     const Value& operator[](size_t i) const { return asArray()[i]; }
 
-    // "null", "true", 12, 1.5, "text" (JSON form); used in messages and by the runner.
+    // Strings as they are, everything else in JSON form; used in messages and by the runner.
     std::string toString() const;
     static const char* kindName(Kind k);
 
