@@ -146,8 +146,9 @@ int ScenarioRunner::finger(const Line& l, size_t index) {
 
 // ---- targets
 
-GameObject* ScenarioRunner::lookup(const std::string& t, std::string& err) {
+GameObject* ScenarioRunner::lookup(const std::string& quoted, std::string& err) {
     if (!p_.running()) return nullptr;
+    std::string t = unquote(quoted);
     World& w = p_.world();
     GameObject* go = nullptr;
     auto hash = t.find('#');
@@ -182,7 +183,8 @@ GameObject* ScenarioRunner::target(const Line& l, const std::string& t, bool nee
     return go;
 }
 
-bool ScenarioRunner::screenPoint(const Line& l, const std::string& t, Vec2& pt) {
+bool ScenarioRunner::screenPoint(const Line& l, const std::string& quoted, Vec2& pt) {
+    std::string t = unquote(quoted);
     if (!t.empty() && t[0] == '@') {
         float x, y;
         if (std::sscanf(t.c_str() + 1, "%f,%f", &x, &y) == 2) {

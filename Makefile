@@ -1,0 +1,40 @@
+# The two commands of the README:
+#   make run    the application (a window when a display exists, else the headless tour)
+#   make test   build everything and pass every test (plain and sanitizer builds)
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+SHOTS ?= out/tour-shots
+
+.PHONY: run test deps build build-asan unit bench tour clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/tapatune; \
+	else \
+	  echo "no display: running the headless tour (screenshots in $(SHOTS))"; \
+	  mkdir -p $(SHOTS); \
+	  $(BUILD)/tapatune --headless --script content/tour.scn --events-out - --shots $(SHOTS) \
+	    --data-dir out/tour-data --fresh-data; \
+	fi
+
+test: build build-asan
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/tt_bench --benchmark_min_time=0.2
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) out

@@ -1,0 +1,158 @@
+#include "engine/anim/SkeletonAnimation.h"
+
+#include <cmath>
+
+#include "engine/anim/LiveList.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/RectTransform.h"
+
+namespace tt {
+
+namespace {
+
+class SkeletonModule : public Subsystem {
+public:
+    LiveList<Component> skeletons;
+    void Run(Phase phase, float dt) override {
+        if (phase != Phase::Animate) return;
+        skeletons.ForEach([dt](Component& c) {
+            if (auto* p = dynamic_cast<SkeletonPlayer*>(&c)) p->Step(dt);
+        });
+    }
+    void OnReset() override { skeletons.Clear(); }
+};
+
+TT_ENGINE_MODULE("skeletons", 310, SkeletonModule);
+
+SkeletonModule* module() { return World::exists() ? World::current().module<SkeletonModule>() : nullptr; }
+
+Affine Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
+
+// The player's fields as fields of the component C (the member pointers are the base's).
+template <class C> void ReflectPlayer(Reflector<C>& r) {
+    r.field("skeletonData", static_cast<const SkeletonData* C::*>(&SkeletonPlayer::skeletonData))
+        .field("AnimationName", static_cast<std::string C::*>(&SkeletonPlayer::AnimationName))
+        .field("startingAnimation", static_cast<std::string C::*>(&SkeletonPlayer::AnimationName))
+        .field("loop", static_cast<bool C::*>(&SkeletonPlayer::loop))
+        .field("startingLoop", static_cast<bool C::*>(&SkeletonPlayer::loop))
+        .field("timeScale", static_cast<float C::*>(&SkeletonPlayer::timeScale))
+        .op("Initialize", static_cast<void (C::*)()>(&SkeletonPlayer::Initialize));
+}
+
+}  // namespace
+
+void SkeletonAnimation::Reflect(Reflector<SkeletonAnimation>& r) {
+    ReflectPlayer(r);
+    r.field("color", &SkeletonAnimation::color)
+        .field("sortingLayerName", &SkeletonAnimation::sortingLayerName)
+        .field("sortingOrder", &SkeletonAnimation::sortingOrder)
+        .field("flipX", &SkeletonAnimation::flipX);
+}
+
+void SkeletonGraphic::Reflect(Reflector<SkeletonGraphic>& r) {
+    r.base<Graphic>();
+    ReflectPlayer(r);
+}
+
+TT_COMPONENT(SkeletonAnimation);
+TT_COMPONENT(SkeletonGraphic);
+
+// ---- player
+
+void SkeletonPlayer::bind() {
+    if (state_.owner.empty() && self().gameObject()) state_.owner = self().path();
+    state_.setData(skeletonData);
+}
+
+AnimationState& SkeletonPlayer::state() {
+    bind();
+    if (!initialized_) {
+        // First use, by the component when its object first becomes active or by a neighbour
+        // reaching for it earlier: the starting animation goes on now.
+        Initialize();
+    }
+    return state_;
+}
+
+void SkeletonPlayer::Initialize() {
+    initialized_ = true;
+    bind();
+    if (!AnimationName.empty() && skeletonData) state_.SetAnimation(0, AnimationName, loop);
+    else state_.ClearTrack(0);
+}
+
+std::string SkeletonPlayer::CurrentAnimationName() {
+    TrackEntry* e = state().GetCurrent(0);
+    return e ? e->animationName() : std::string();
+}
+
+const Sprite* SkeletonPlayer::sprite() const {
+    if (!skeletonData || skeletonData->sprite.empty()) return nullptr;
+    return SpriteRegistry::global().Find(skeletonData->sprite);
+}
+
+void SkeletonPlayer::joinModule() {
+    if (auto* m = module()) m->skeletons.Add(&self());
+}
+
+void SkeletonPlayer::leaveModule() {
+    if (auto* m = module()) m->skeletons.Remove(&self());
+}
+
+void SkeletonPlayer::Step(float dt) {
+    AnimationState& s = state();
+    s.Update(dt * timeScale);
+    SkeletonPose pose;
+    if (TrackEntry* e = s.GetCurrent(0)) pose = EvaluateMotion(*e->animation(), e->animationTime());
+    renderOffset = pose.offset;
+    renderRotation = pose.rotation;
+    renderScale = pose.scale;
+}
+
+Affine SkeletonPlayer::RenderTransform(Vec2 size, Vec2 pivot) const {
+    return RenderTransform(Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y});
+}
+
+Affine SkeletonPlayer::RenderTransform(Rect r) const {
+    float h = r.h;
+    Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    Vec2 feet{centre.x, r.y};
+    float rad = renderRotation * kDeg2Rad, c = std::cos(rad), s = std::sin(rad);
+    Affine rotate{c, s, -s, c, 0, 0};
+    Affine scale{renderScale.x, 0, 0, renderScale.y, 0, 0};
+    return Translate(renderOffset.x * h, renderOffset.y * h) * Translate(centre.x, centre.y) * rotate *
+           Translate(-centre.x, -centre.y) * Translate(feet.x, feet.y) * scale * Translate(-feet.x, -feet.y);
+}
+
+// ---- UI variant
+
+void SkeletonGraphic::Awake() {
+    Graphic::Awake();
+    state();
+}
+
+void SkeletonGraphic::Emit(const GraphicDrawContext& ctx, std::vector<DrawItem>& out) const {
+    const Sprite* s = sprite();
+    const RectTransform* rt = rectTransform();
+    if (!s || !rt) return;
+    Rect r = rt->rect();
+    if (s->size.x > 0 && s->size.y > 0 && r.w > 0 && r.h > 0) {
+        float aspect = s->size.x / s->size.y;
+        Rect fit = r;
+        if (r.w / r.h > aspect) fit.w = r.h * aspect;
+        else fit.h = r.w / aspect;
+        fit.x = r.x + (r.w - fit.w) / 2;  // centred, standing on the rect's bottom
+        r = fit;
+    }
+    GraphicDrawContext moved = ctx;
+    moved.localToScreen = ctx.localToScreen * RenderTransform(r);
+    DrawItem item;
+    item.sprite = s;
+    fillItem(moved, r, item);
+    out.push_back(std::move(item));
+}
+
+}  // namespace tt

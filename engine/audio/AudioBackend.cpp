@@ -1,0 +1,108 @@
+#include "engine/audio/AudioBackend.h"
+
+#include "engine/core/Log.h"
+
+namespace tt {
+namespace {
+AudioBackend* gBackend = nullptr;
+}
+
+Mixer& Audio::mixer() {
+    static Mixer m;
+    return m;
+}
+
+AudioBackend* Audio::backend() { return gBackend; }
+
+void Audio::SetBackend(AudioBackend* backend) {
+    if (gBackend == backend) return;
+    if (gBackend) gBackend->Stop();
+    gBackend = backend;
+    if (gBackend) gBackend->Start(mixer());
+}
+
+int Audio::Play(const AudioClip* clip, float volume, bool loop, float pan) {
+    int id = mixer().Play(clip, volume, loop, pan);
+    if (id && gBackend) gBackend->OnPlay(clip->name, id, volume, loop);
+    return id;
+}
+
+void Audio::Stop(int voice) {
+    if (voice <= 0) return;
+    mixer().Stop(voice);
+    if (gBackend) gBackend->OnStop(voice);
+}
+
+// ---- recording
+
+RecordingAudioBackend::~RecordingAudioBackend() {
+    if (Audio::backend() == this) Audio::SetBackend(nullptr);
+    else Stop();
+}
+
+void RecordingAudioBackend::Start(Mixer& mixer) {
+    mixer_ = &mixer;
+    mixer.SetOnVoiceEnded([this](int voice, double time) { Close(voice, time, true); });
+}
+
+void RecordingAudioBackend::Stop() {
+    if (mixer_) mixer_->SetOnVoiceEnded(nullptr);
+    mixer_ = nullptr;
+}
+
+double RecordingAudioBackend::Now() const { return mixer_ ? mixer_->Time() : 0.0; }
+
+void RecordingAudioBackend::OnPlay(const std::string& clip, int voice, float volume, bool loop) {
+    events_.push_back({clip, voice, volume, loop, Now()});
+}
+
+void RecordingAudioBackend::OnStop(int voice) { Close(voice, Now(), false); }
+
+void RecordingAudioBackend::Close(int voice, double time, bool ended) {
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+        if (it->voice == voice) {
+            if (it->stop < 0) {
+                it->stop = time;
+                it->ended = ended;
+            }
+            return;
+        }
+}
+
+const AudioEvent* RecordingAudioBackend::Latest(int voice) const {
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+        if (it->voice == voice) return &*it;
+    return nullptr;
+}
+
+int RecordingAudioBackend::PlayingCount(const std::string& clip) const {
+    int n = 0;
+    for (auto& e : events_) n += e.clip == clip && e.stop < 0;
+    return n;
+}
+
+void RecordingAudioBackend::Step(double seconds) {
+    if (mixer_) mixer_->Advance(seconds, capture_ ? &captured_ : nullptr);
+}
+
+bool RecordingAudioBackend::WriteCapture(const std::string& path) const {
+    std::string err;
+    if (WriteWavFile(path, captured_.data(), static_cast<int64_t>(captured_.size() / 2), &err)) return true;
+    Log::error("audio: ", err);
+    return false;
+}
+
+bool RecordingAudioBackend::WriteWav(const std::string& path, double seconds) {
+    if (!mixer_) {
+        Log::error("audio: ", path, ": the recording backend has not been started");
+        return false;
+    }
+    std::vector<float> mix;
+    mixer_->Advance(seconds, &mix);
+    std::string err;
+    if (WriteWavFile(path, mix.data(), static_cast<int64_t>(mix.size() / 2), &err)) return true;
+    Log::error("audio: ", err);
+    return false;
+}
+
+}  // namespace tt

@@ -1,0 +1,75 @@
+#pragma once
+// Where the mix goes: the window's sound device (backends/sdl) or, headless, a record of every
+// sound started and stopped. Audio sources play through Audio::Play/Stop so the backend hears
+// of each voice; the device backend ignores the reports, the recording one keeps them.
+#include <string>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+
+namespace tt {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void Start(Mixer& mixer) = 0;
+    virtual void Stop() = 0;
+    virtual void OnPlay(const std::string& /*clip*/, int /*voice*/, float /*volume*/, bool /*loop*/) {}
+    virtual void OnStop(int /*voice*/) {}
+};
+
+// The process's audio: one mixer and the backend draining it.
+class Audio {
+public:
+    static Mixer& mixer();
+    static AudioBackend* backend();
+    // Stops the previous backend and starts this one (not owned; nullptr for none).
+    static void SetBackend(AudioBackend* backend);
+    // Mixer::Play / Stop, reported to the backend.
+    static int Play(const AudioClip* clip, float volume = 1, bool loop = false, float pan = 0);
+    static void Stop(int voice);
+};
+
+struct AudioEvent {
+    std::string clip;
+    int voice = 0;
+    float volume = 1;
+    bool loop = false;
+    double start = 0;  // mixer time, seconds
+    double stop = -1;  // -1 while it plays
+    bool ended = false;  // stopped by reaching its end, not by a Stop
+};
+
+// Headless: time moves only by Step, and every voice's start and stop is kept exactly.
+class RecordingAudioBackend : public AudioBackend {
+public:
+    ~RecordingAudioBackend() override;
+    void Start(Mixer& mixer) override;
+    void Stop() override;
+    void OnPlay(const std::string& clip, int voice, float volume, bool loop) override;
+    void OnStop(int voice) override;
+
+    // One frame of the headless clock. With capture on, the mix of that time is kept.
+    void Step(double seconds);
+    void SetCapture(bool on) { capture_ = on; }
+    const std::vector<float>& Captured() const { return captured_; }
+    bool WriteCapture(const std::string& path) const;
+    // Mixes the next `seconds` (time moves on, ends are recorded) into a WAV file.
+    bool WriteWav(const std::string& path, double seconds);
+
+    const std::vector<AudioEvent>& Events() const { return events_; }
+    const AudioEvent* Latest(int voice) const;  // the record of that voice
+    // Records still open whose clip is that name.
+    int PlayingCount(const std::string& clip) const;
+    void ClearEvents() { events_.clear(); }
+    double Now() const;
+
+private:
+    void Close(int voice, double time, bool ended);
+    Mixer* mixer_ = nullptr;
+    std::vector<AudioEvent> events_;
+    std::vector<float> captured_;
+    bool capture_ = false;
+};
+
+}  // namespace tt

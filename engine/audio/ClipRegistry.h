@@ -1,0 +1,49 @@
+#pragma once
+// Clips by name. A name may be a resource path ("Sounds/SFX Voices/7"): names and paths share
+// one namespace, so a path finds the clip the bank lists under that path.
+//
+// Sound banks are the "clips" section of content/assets/*.json:
+//   {"clips": {"tap1": {"instrument": "xylophone", "note": "C6", "length": 0.2},
+//              "Sounds/SFX Voices/7": {"wav": "sounds/voices/7.wav"}, ...}}
+// A relative WAV path is looked up beside the bank file, then in the folder above it (the
+// content folder).
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Value.h"
+
+namespace tt {
+
+class ClipRegistry {
+public:
+    // The clips of the loaded content (its bank loader fills this one).
+    static ClipRegistry& Default();
+
+    // Adds or replaces a clip. A replaced clip keeps its address; Clear() ends every address.
+    AudioClip* Add(AudioClip clip);
+    // By name or path; tolerates "\" separators, a leading "/" and a file extension.
+    // nullptr when missing.
+    AudioClip* Find(std::string_view nameOrPath) const;
+
+    // bank = {"clips": {...}}. Errors name the file and the clip; broken clips are skipped.
+    bool LoadBank(const Value& bank, const std::string& file, std::vector<std::string>& errors);
+    // clips = the object inside "clips".
+    bool LoadClips(const Value& clips, const std::string& file, std::vector<std::string>& errors);
+
+    // Renders every generated clip now (loading time instead of first-tap time).
+    void PrerenderAll();
+    void Clear();
+    std::vector<std::string> Names() const;
+    size_t size() const { return clips_.size(); }
+
+    static std::string NormalizeName(std::string_view nameOrPath);
+
+private:
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+};
+
+}  // namespace tt

@@ -1,0 +1,77 @@
+#include "engine/platform/Platform.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+
+namespace tt {
+namespace {
+
+struct State {
+    RecordingPlatform recording;
+    PlatformBackend* backend = nullptr;
+    std::vector<Platform::Call> calls;
+    int width = -1, height = -1;  // -1: follow Screen
+    int sleepTimeout = Platform::kSystemSetting;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+PlatformBackend& Backend() { return S().backend ? *S().backend : S().recording; }
+
+// A platform call is fire-and-forget for its caller: a backend fault is logged, the flow goes on.
+template <class F> void Forward(const char* what, const std::string& arg, F call) {
+    S().calls.push_back({what, arg});
+    try {
+        call(Backend());
+    } catch (const std::exception& e) {
+        Log::error("platform: ", what, " failed: ", e.what());
+    } catch (...) {
+        Log::error("platform: ", what, " failed");
+    }
+}
+
+}  // namespace
+
+void RecordingPlatform::OpenURL(const std::string& url) { Log::info("platform: open link ", url); }
+void RecordingPlatform::RequestReview() { Log::info("platform: review flow requested"); }
+void RecordingPlatform::LaunchReview() { Log::info("platform: review flow launched"); }
+void RecordingPlatform::Vibrate() { Log::info("platform: vibrate"); }
+
+void Platform::SetBackend(PlatformBackend* b) { S().backend = b; }
+
+void Platform::OpenURL(const std::string& url) {
+    Forward("link", url, [&](PlatformBackend& b) { b.OpenURL(url); });
+}
+void Platform::RequestReview() {
+    Forward("review-request", "", [](PlatformBackend& b) { b.RequestReview(); });
+}
+void Platform::LaunchReview() {
+    Forward("review-launch", "", [](PlatformBackend& b) { b.LaunchReview(); });
+}
+void Platform::Vibrate() {
+    Forward("vibrate", "", [](PlatformBackend& b) { b.Vibrate(); });
+}
+
+int Platform::ScreenWidth() { return S().width >= 0 ? S().width : Screen::width; }
+int Platform::ScreenHeight() { return S().height >= 0 ? S().height : Screen::height; }
+void Platform::SetScreenSize(int w, int h) {
+    S().width = w;
+    S().height = h;
+}
+
+int Platform::SleepTimeout() { return S().sleepTimeout; }
+void Platform::SetSleepTimeout(int v) {
+    S().sleepTimeout = v;
+    S().calls.push_back({"sleep-timeout", std::to_string(v)});
+    Log::info("platform: sleep time-out ", v);
+}
+
+const std::vector<Platform::Call>& Platform::Calls() { return S().calls; }
+void Platform::ClearCalls() { S().calls.clear(); }
+
+}  // namespace tt

@@ -1,0 +1,54 @@
+#pragma once
+// Platform services (browser, in-app review, vibration, screen size, sleep time-out) behind a
+// small interface: the desktop backend does the real thing, the recording form only logs.
+// Every call is recorded whatever the backend, so tests and scenarios can check it.
+#include <string>
+#include <vector>
+
+namespace tt {
+
+class PlatformBackend {
+public:
+    virtual ~PlatformBackend() = default;
+    virtual void OpenURL(const std::string& url) = 0;
+    virtual void RequestReview() = 0;  // ask the platform for a review flow
+    virtual void LaunchReview() = 0;   // launch the flow obtained by RequestReview
+    virtual void Vibrate() = 0;
+};
+
+// Logs each call (Log::info) and does nothing else: the headless form.
+class RecordingPlatform : public PlatformBackend {
+public:
+    void OpenURL(const std::string& url) override;
+    void RequestReview() override;
+    void LaunchReview() override;
+    void Vibrate() override;
+};
+
+class Platform {
+public:
+    // Not owned; nullptr restores the recording form.
+    static void SetBackend(PlatformBackend* b);
+    static void OpenURL(const std::string& url);
+    static void RequestReview();
+    static void LaunchReview();
+    static void Vibrate();
+    // Until set, the screen size is that of the engine's Screen.
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static void SetScreenSize(int w, int h);
+    static constexpr int kNeverSleep = -1;
+    static constexpr int kSystemSetting = -2;
+    static int SleepTimeout();  // starts at kSystemSetting
+    static void SetSleepTimeout(int v);
+
+    // what: "link", "review-request", "review-launch", "vibrate", "sleep-timeout"
+    struct Call {
+        std::string what;
+        std::string arg;
+    };
+    static const std::vector<Call>& Calls();
+    static void ClearCalls();
+};
+
+}  // namespace tt

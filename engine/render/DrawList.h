@@ -1,0 +1,46 @@
+#pragma once
+// What the scene hands the renderer each frame: a flat list, already sorted back to front,
+// in screen pixels. The renderer makes no ordering or camera decisions of its own.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace tt {
+
+struct Sprite;
+
+// Image fill (a progress bar, a pie timer). Horizontal: origin 0 left, 1 right. Vertical:
+// origin 0 bottom, 1 top. Radial360: origin 0 bottom, 1 right, 2 top, 3 left; the wedge grows
+// clockwise from there unless fillClockwise is false. All in the item's unrotated, unflipped
+// screen frame.
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+struct DrawItem {
+    const Sprite* sprite = nullptr;   // nullptr: a solid rectangle of `tint`
+    Rect dst;                         // destination in screen pixels, origin top-left, y down
+    float angle = 0;                  // degrees, clockwise on screen, about `pivot`
+    Vec2 pivot;                       // rotation centre inside dst, pixels from dst's top-left
+    bool flipX = false, flipY = false;
+    Color tint;                       // multiplied with the sprite (alpha included)
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    std::optional<Rect> clip;         // mask: screen-pixel clip rectangle
+    std::string text;                 // when not empty: a text label drawn in dst (sprite ignored), in `tint`
+    float fontSize = 0;               // pixels
+    int align = 1;                    // 0 left, 1 centre, 2 right (vertically centred)
+    bool wrap = false;                // break lines at dst's width
+};
+
+struct DrawList {
+    int width = 0, height = 0;
+    Color clear{0, 0, 0, 1};
+    std::vector<std::pair<Rect, Color>> viewportClears;  // per-camera background fills, in order
+    std::vector<DrawItem> items;      // back to front
+};
+
+}  // namespace tt

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tapatune needs to build, test and run. Safe to run again:
+# it installs only what is missing. Uses sudo when not root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libbox2d-dev libfluidsynth-dev timgm6mb-soundfont
+  nlohmann-json3-dev libsqlite3-dev libpng-dev libcairo2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core espeak-ng sox
+  xvfb xauth
+)
+
+# libsdl2-dev pulls in JACK headers; with the jackd2 runtime present, asking for its own -dev
+# package keeps apt from swapping JACK flavours under the user.
+if dpkg-query -W -f='${Status}' libjack-jackd2-0 2>/dev/null | grep -q "ok installed"; then
+  packages+=(libjack-jackd2-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "engine/core/World.h"
-TEST(Core, Builds) { tt::World w; SUCCEED(); }

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/platform/Platform.h"
+
+using tt::Platform;
+
+namespace {
+
+struct FakeBackend : tt::PlatformBackend {
+    std::vector<std::string> seen;
+    bool throwOnVibrate = false;
+    void OpenURL(const std::string& url) override { seen.push_back("url " + url); }
+    void RequestReview() override { seen.push_back("request"); }
+    void LaunchReview() override { seen.push_back("launch"); }
+    void Vibrate() override {
+        if (throwOnVibrate) throw std::runtime_error("no motor");
+        seen.push_back("vibrate");
+    }
+};
+
+std::vector<std::string> Recorded() {
+    std::vector<std::string> out;
+    for (auto& c : Platform::Calls()) out.push_back(c.arg.empty() ? c.what : c.what + " " + c.arg);
+    return out;
+}
+
+}  // namespace
+
+TEST(Platform, EveryCallIsRecordedWhateverTheBackend) {
+    Platform::ClearCalls();
+    Platform::SetBackend(nullptr);
+    Platform::OpenURL("https://example.org/privacy");
+    Platform::RequestReview();
+    Platform::LaunchReview();
+    Platform::Vibrate();
+    Platform::SetSleepTimeout(Platform::kNeverSleep);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"link https://example.org/privacy", "review-request",
+                                                     "review-launch", "vibrate", "sleep-timeout -1"}));
+    EXPECT_EQ(Platform::SleepTimeout(), -1);
+
+    FakeBackend fake;
+    Platform::SetBackend(&fake);
+    Platform::ClearCalls();
+    Platform::OpenURL("a");
+    Platform::RequestReview();
+    Platform::LaunchReview();
+    fake.throwOnVibrate = true;
+    Platform::Vibrate();  // a backend fault stays inside
+    EXPECT_EQ(fake.seen, (std::vector<std::string>{"url a", "request", "launch"}));
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"link a", "review-request", "review-launch", "vibrate"}));
+
+    Platform::SetBackend(nullptr);
+    Platform::Vibrate();
+    EXPECT_EQ(fake.seen.size(), 3u);
+    Platform::ClearCalls();
+    EXPECT_TRUE(Platform::Calls().empty());
+    Platform::SetSleepTimeout(Platform::kSystemSetting);
+    Platform::ClearCalls();
+}
+
+TEST(Platform, ScreenSize) {
+    Platform::SetScreenSize(2436, 1125);
+    EXPECT_EQ(Platform::ScreenWidth(), 2436);
+    EXPECT_EQ(Platform::ScreenHeight(), 1125);
+}

@@ -1,0 +1,504 @@
+// Sprites, rasterization and the software draw-list renderer (no display needed).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "backends/sdl/Png.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Raster.h"
+#include "engine/render/Sprite.h"
+
+namespace tt {
+namespace {
+
+namespace fs = std::filesystem;
+
+Sprite MustParse(const std::string& json) {
+    std::string err;
+    auto s = ParseSprite(ParseJson(json), "test", &err);
+    EXPECT_TRUE(s) << json << ": " << err;
+    return s ? *s : Sprite{};
+}
+
+struct Px {
+    int r, g, b, a;
+};
+Px Unpack(uint32_t p) { return {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), int(p >> 24)}; }
+Px At(OffscreenCanvas& c, int x, int y) { return Unpack(c.pixel(x, y)); }
+Px At(const Image& img, int x, int y) {
+    const uint8_t* p = img.at(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+bool Near(Px p, Px q, int tol = 2) {
+    return std::abs(p.r - q.r) <= tol && std::abs(p.g - q.g) <= tol && std::abs(p.b - q.b) <= tol && std::abs(p.a - q.a) <= tol;
+}
+std::string Str(Px p) {
+    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + "," + std::to_string(p.a) + ")";
+}
+
+DrawItem Item(const Sprite* s, Rect dst, Color tint = {1, 1, 1, 1}) {
+    DrawItem it;
+    it.sprite = s;
+    it.dst = dst;
+    it.tint = tint;
+    it.pivot = {dst.w / 2, dst.h / 2};
+    return it;
+}
+
+DrawList List(int w, int h, std::vector<DrawItem> items) {
+    DrawList l;
+    l.width = w;
+    l.height = h;
+    l.items = std::move(items);
+    return l;
+}
+
+fs::path TestDir() {
+    const char* d = std::getenv("TT_TEST_BINARY_DIR");
+    fs::path p = fs::path(d ? d : fs::temp_directory_path().string()) / "render-test";
+    fs::create_directories(p);
+    return p;
+}
+
+const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
+
+// ---- sprite parsing
+
+TEST(SpriteParse, AcceptsEveryShapeAndColourForm) {
+    Sprite card = MustParse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FF5A5F",
+        "outline": "#FFFFFF", "outlineWidth": 8, "label": "Piano", "labelColor": "#FFFFFF", "labelSize": 48,
+        "pivot": [0.5, 0], "pixelsPerUnit": 50})");
+    EXPECT_EQ(card.shape, SpriteShape::RoundRect);
+    EXPECT_EQ(card.size, (Vec2{300, 200}));
+    EXPECT_EQ(card.radius, 40);
+    EXPECT_NEAR(card.fill.r, 1, 1e-6);
+    EXPECT_NEAR(card.fill.g, 0x5A / 255.f, 1e-6);
+    ASSERT_TRUE(card.outline);
+    EXPECT_EQ(card.label, "Piano");
+    EXPECT_EQ(card.pivot, (Vec2{0.5f, 0}));
+    EXPECT_EQ(card.worldSize(), (Vec2{6, 4}));
+
+    Sprite star = MustParse(R"({"shape": "star", "size": [100, 100], "points": 6, "inner": 0.4,
+        "fill": [0.2, 0.4, 0.6], "gradient": "#11223380", "eyes": true})");
+    EXPECT_EQ(star.starPoints, 6);
+    EXPECT_FLOAT_EQ(star.starInner, 0.4f);
+    EXPECT_FLOAT_EQ(star.fill.b, 0.6f);
+    EXPECT_FLOAT_EQ(star.fill.a, 1);
+    ASSERT_TRUE(star.gradient);
+    EXPECT_NEAR(star.gradient->a, 128 / 255.f, 1e-6);
+    EXPECT_TRUE(star.eyes);
+
+    Sprite tri = MustParse(R"({"shape": "polygon", "size": [10, 10], "points": [[5, 0], [10, 10], [0, 10]]})");
+    EXPECT_EQ(tri.points.size(), 3u);
+    EXPECT_EQ(MustParse(R"({"shape": "polygon", "size": [10, 10], "sides": 6})").sides, 6);
+    EXPECT_EQ(MustParse(R"({"shape": "ellipse", "size": [10, 5]})").shape, SpriteShape::Ellipse);
+    EXPECT_NE(MustParse(R"({"shape": "circle", "size": [4, 4]})").id, MustParse(R"({"shape": "circle", "size": [4, 4]})").id);
+}
+
+TEST(SpriteParse, ErrorsNameTheField) {
+    struct Case {
+        const char* json;
+        const char* field;
+    } cases[] = {
+        {R"([1, 2])", "expected an object"},
+        {R"({"size": [10, 10]})", "shape: missing"},
+        {R"({"shape": "blob", "size": [10, 10]})", "shape: unknown shape \"blob\""},
+        {R"({"shape": "rect"})", "size: missing"},
+        {R"({"shape": "rect", "size": [10]})", "size: expected [x, y]"},
+        {R"({"shape": "rect", "size": [0, 10]})", "size: out of range"},
+        {R"({"shape": "rect", "size": [10, 10], "fill": "#12345"})", "fill: expected a colour"},
+        {R"({"shape": "rect", "size": [10, 10], "fill": [1, 2, 0]})", "fill: expected a colour"},
+        {R"({"shape": "rect", "size": [10, 10], "outline": "red"})", "outline: expected a colour"},
+        {R"({"shape": "rect", "size": [10, 10], "outline": "#FFFFFF", "outlineWidth": 6})", "outlineWidth: out of range"},
+        {R"({"shape": "rect", "size": [10, 10], "radius": 3})", "radius: not used by shape \"rect\""},
+        {R"({"shape": "roundrect", "size": [10, 10], "radius": 6})", "radius: out of range"},
+        {R"({"shape": "rect", "size": [10, 10], "colour": "#FFFFFF"})", "colour: unknown field"},
+        {R"({"shape": "rect", "size": [10, 10], "label": 5})", "label: expected a string"},
+        {R"({"shape": "rect", "size": [10, 10], "eyes": "yes"})", "eyes: expected true or false"},
+        {R"({"shape": "rect", "size": [10, 10], "pixelsPerUnit": 0})", "pixelsPerUnit: out of range"},
+        {R"({"shape": "rect", "size": [10, 10], "pivot": "centre"})", "pivot: expected [x, y]"},
+        {R"({"shape": "polygon", "size": [10, 10]})", "points: missing"},
+        {R"({"shape": "polygon", "size": [10, 10], "points": [[0, 0], [1, 1]]})", "points: expected at least three"},
+        {R"({"shape": "polygon", "size": [10, 10], "points": [[0, 0], [1, 1], [2]]})", "points[2]: expected [x, y]"},
+        {R"({"shape": "polygon", "size": [10, 10], "sides": 2})", "sides: out of range"},
+        {R"({"shape": "polygon", "size": [10, 10], "sides": 5, "points": [[0, 0], [1, 1], [2, 2]]})", "sides: give either"},
+        {R"({"shape": "star", "size": [10, 10], "points": 2})", "points: out of range"},
+        {R"({"shape": "star", "size": [10, 10], "inner": 1.5})", "inner: out of range"},
+        {R"({"png": "no/such/file.png"})", "png: no/such/file.png: no such file"},
+        {R"({"png": "x.png", "fill": "#FFFFFF"})", "fill: unknown field"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_FALSE(ParseSprite(ParseJson(c.json), "bank.json: sprites.S", &err)) << c.json;
+        EXPECT_EQ(err.rfind("bank.json: sprites.S: ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.field), std::string::npos) << c.json << " gave: " << err;
+    }
+}
+
+TEST(SpriteRegistry, LoadsBankResolvesPngAgainstContentAndKeepsGoodSprites) {
+    fs::path content = TestDir() / "content";
+    fs::create_directories(content / "assets");
+    Image pic{3, 2, std::vector<uint8_t>(3 * 2 * 4, 200)};
+    ASSERT_TRUE(SavePng((content / "sprites" / "pic.png").string(), pic));
+
+    SpriteRegistry reg;
+    std::vector<std::string> errors;
+    std::string file = (content / "assets" / "bank.json").string();
+    reg.LoadBank(ParseJson(R"({"sprites": {
+        "Card": {"shape": "roundrect", "size": [30, 20]},
+        "Broken": {"shape": "roundrect"},
+        "Pic": {"png": "sprites/pic.png", "pixelsPerUnit": 1}}})"),
+                 file, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], file + ": sprites.Broken: size: missing");
+    ASSERT_TRUE(reg.Find("Card"));
+    EXPECT_EQ(reg.Find("Card")->name, "Card");
+    EXPECT_FALSE(reg.Find("Broken"));
+    const Sprite* p = reg.Find("Pic");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->size, (Vec2{3, 2}));
+    EXPECT_EQ(At(Rasterize(*p), 2, 1).g, 200);
+
+    // Replacing keeps the pointer components hold, with a new id so caches redraw it.
+    const Sprite* before = reg.Find("Card");
+    uint64_t oldId = before->id;
+    reg.LoadSection(ParseJson(R"({"Card": {"shape": "circle", "size": [8, 8]}})"), file, errors);
+    EXPECT_EQ(reg.Find("Card"), before);
+    EXPECT_EQ(before->shape, SpriteShape::Circle);
+    EXPECT_NE(before->id, oldId);
+}
+
+// ---- rasterization
+
+TEST(Raster, CircleIsAntialiasedWithTransparentCornersAndInsideOutline) {
+    Sprite s = MustParse(R"({"shape": "circle", "size": [64, 64], "fill": "#FF0000", "outline": "#0000FF",
+        "outlineWidth": 6})");
+    Image img = Rasterize(s);
+    ASSERT_EQ(img.w, 64);
+    ASSERT_EQ(img.h, 64);
+    EXPECT_EQ(At(img, 0, 0).a, 0);
+    EXPECT_EQ(At(img, 63, 63).a, 0);
+    EXPECT_TRUE(Near(At(img, 32, 32), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(img, 32, 2), {0, 0, 255, 255}, 0)) << Str(At(img, 32, 2));  // outline just inside the edge
+    EXPECT_TRUE(Near(At(img, 32, 10), {255, 0, 0, 255}, 0));
+    int partial = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) partial += At(img, x, y).a > 0 && At(img, x, y).a < 255;
+    EXPECT_GT(partial, 40);  // a soft rim all around, not a stair-stepped edge
+    EXPECT_FALSE(img.opaque());
+    EXPECT_TRUE(Rasterize(MustParse(R"({"shape": "rect", "size": [5, 5]})")).opaque());
+}
+
+TEST(Raster, ScaledRasterFillsTheTargetSizeAndLabelsDraw) {
+    Sprite s = MustParse(R"({"shape": "roundrect", "size": [100, 50], "radius": 10, "fill": "#00FF00",
+        "label": "Hi", "labelColor": "#FF00FF", "labelSize": 30})");
+    Image big = Rasterize(s, 200, 100);
+    ASSERT_EQ(big.w, 200);
+    ASSERT_EQ(big.h, 100);
+    EXPECT_EQ(At(big, 1, 1).a, 0);  // rounded corner
+    EXPECT_TRUE(Near(At(big, 10, 50), {0, 255, 0, 255}, 0));
+    int magenta = 0;
+    for (int y = 0; y < big.h; ++y)
+        for (int x = 0; x < big.w; ++x) {
+            Px p = At(big, x, y);
+            magenta += p.r > 200 && p.b > 200 && p.g < 60;
+        }
+    EXPECT_GT(magenta, 200) << "label glyphs";
+}
+
+TEST(Raster, TextIsWhiteOnTransparentAndWraps) {
+    Image one = RasterizeText("Hello", 32);
+    ASSERT_FALSE(one.empty());
+    Vec2 m = MeasureText("Hello", 32);
+    EXPECT_EQ(one.w, static_cast<int>(m.x));
+    int ink = 0;
+    for (int y = 0; y < one.h; ++y)
+        for (int x = 0; x < one.w; ++x) {
+            Px p = At(one, x, y);
+            if (p.a == 0) continue;
+            ++ink;
+            EXPECT_TRUE(p.r == 255 && p.g == 255 && p.b == 255);
+        }
+    EXPECT_GT(ink, 100);
+    Image wrapped = RasterizeText("Hello Hello Hello", 32, static_cast<int>(m.x) + 10);
+    EXPECT_GE(wrapped.h, one.h * 2);
+    EXPECT_TRUE(RasterizeText("", 32).empty());
+}
+
+// ---- the draw list renderer
+
+TEST(Renderer, LaterItemsDrawOverEarlierOnesAndClearFillsTheRest) {
+    Sprite sq = MustParse(R"({"shape": "rect", "size": [10, 10]})");
+    OffscreenCanvas c(40, 20);
+    ASSERT_TRUE(c.ok());
+    DrawList l = List(40, 20, {Item(&sq, {0, 0, 25, 20}, kRed), Item(&sq, {15, 0, 25, 20}, kBlue)});
+    l.clear = {0, 1, 0, 1};
+    l.viewportClears.push_back({{0, 0, 40, 5}, {1, 1, 1, 1}});
+    c.Draw(l);
+    EXPECT_TRUE(Near(At(c, 20, 10), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 5, 10), {255, 0, 0, 255}, 0));
+    std::swap(l.items[0], l.items[1]);
+    c.Draw(l);
+    EXPECT_TRUE(Near(At(c, 20, 10), {255, 0, 0, 255}, 0));
+
+    l.items.clear();
+    c.Draw(l);
+    EXPECT_TRUE(Near(At(c, 20, 10), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 20, 2), {255, 255, 255, 255}, 0));
+}
+
+TEST(Renderer, TintMultipliesColourAndAlphaBlends) {
+    Sprite white = MustParse(R"({"shape": "rect", "size": [16, 16]})");
+    Sprite grey = MustParse(R"({"shape": "rect", "size": [16, 16], "fill": [0.5, 0.5, 0.5, 1]})");
+    OffscreenCanvas c(64, 16);
+    DrawList l = List(64, 16, {Item(&white, {0, 0, 16, 16}, {1, 0.5f, 0, 1}), Item(&white, {16, 0, 16, 16}, {1, 0, 0, 0.5f}),
+                               Item(&grey, {32, 0, 16, 16}, {1, 1, 0, 1}), Item(nullptr, {48, 0, 16, 16}, {0, 0, 1, 0.25f})});
+    l.clear = {0, 0, 0, 1};
+    c.Draw(l);
+    EXPECT_TRUE(Near(At(c, 8, 8), {255, 128, 0, 255})) << Str(At(c, 8, 8));
+    EXPECT_TRUE(Near(At(c, 24, 8), {128, 0, 0, 255})) << Str(At(c, 24, 8));
+    EXPECT_TRUE(Near(At(c, 40, 8), {128, 128, 0, 255})) << Str(At(c, 40, 8));
+    EXPECT_TRUE(Near(At(c, 56, 8), {0, 0, 64, 255})) << Str(At(c, 56, 8));
+}
+
+TEST(Renderer, ClipRectMasksAnItem) {
+    OffscreenCanvas c(40, 40);
+    DrawItem it = Item(nullptr, {0, 0, 40, 40}, kRed);
+    it.clip = Rect{10, 5, 20, 10};
+    c.Draw(List(40, 40, {it, Item(nullptr, {0, 30, 40, 10}, kBlue)}));
+    EXPECT_TRUE(Near(At(c, 10, 5), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 29, 14), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 9, 5), {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 30, 14), {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 20, 15), {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 0, 35), {0, 0, 255, 255}, 0)) << "the clip ends with its item";
+}
+
+TEST(Renderer, FillAmountCoversItsShareFromTheOrigin) {
+    Sprite sq = MustParse(R"({"shape": "rect", "size": [40, 40]})");
+    struct Case {
+        FillMethod fill;
+        float amount;
+        int origin;
+        Rect covered;  // the part expected red
+    } cases[] = {
+        {FillMethod::Horizontal, 0.5f, 0, {0, 0, 20, 40}},  {FillMethod::Horizontal, 0.5f, 1, {20, 0, 20, 40}},
+        {FillMethod::Horizontal, 0.25f, 0, {0, 0, 10, 40}}, {FillMethod::Vertical, 0.5f, 0, {0, 20, 40, 20}},
+        {FillMethod::Vertical, 0.75f, 1, {0, 0, 40, 30}},   {FillMethod::Horizontal, 1.f, 0, {0, 0, 40, 40}},
+        {FillMethod::Horizontal, 0.f, 0, {0, 0, 0, 0}},
+    };
+    OffscreenCanvas c(40, 40);
+    for (const Case& k : cases) {
+        for (const Sprite* s : {static_cast<const Sprite*>(&sq), static_cast<const Sprite*>(nullptr)}) {
+            DrawItem it = Item(s, {0, 0, 40, 40}, kRed);
+            it.fill = k.fill;
+            it.fillAmount = k.amount;
+            it.fillOrigin = k.origin;
+            c.Draw(List(40, 40, {it}));
+            int red = 0, wrong = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    bool isRed = At(c, x, y).r == 255;
+                    red += isRed;
+                    wrong += isRed != k.covered.contains({x + 0.5f, y + 0.5f});
+                }
+            EXPECT_EQ(red, static_cast<int>(k.covered.w * k.covered.h)) << "amount " << k.amount << " origin " << k.origin;
+            EXPECT_EQ(wrong, 0) << "amount " << k.amount << " origin " << k.origin << (s ? " sprite" : " solid");
+        }
+    }
+}
+
+TEST(Renderer, RadialFillSweepsClockwiseFromItsOrigin) {
+    Sprite sq = MustParse(R"({"shape": "rect", "size": [40, 40]})");
+    OffscreenCanvas c(40, 40);
+    auto draw = [&](float amount, int origin, bool clockwise) {
+        DrawItem it = Item(&sq, {0, 0, 40, 40}, kRed);
+        it.fill = FillMethod::Radial360;
+        it.fillAmount = amount;
+        it.fillOrigin = origin;
+        it.fillClockwise = clockwise;
+        c.Draw(List(40, 40, {it}));
+    };
+    auto red = [&](int x, int y) { return At(c, x, y).r == 255; };
+    draw(0.25f, 2, true);  // from the top, a quarter clockwise: the top-right quarter
+    EXPECT_TRUE(red(30, 10));
+    EXPECT_FALSE(red(10, 10));
+    EXPECT_FALSE(red(30, 30));
+    EXPECT_FALSE(red(10, 30));
+    draw(0.25f, 2, false);
+    EXPECT_TRUE(red(10, 10));
+    EXPECT_FALSE(red(30, 10));
+    draw(0.6f, 0, true);  // from the bottom: bottom-left, top-left and a little of the top-right
+    EXPECT_TRUE(red(10, 30));
+    EXPECT_TRUE(red(10, 10));
+    EXPECT_TRUE(red(22, 5));
+    EXPECT_FALSE(red(35, 20));
+    EXPECT_FALSE(red(30, 30));
+}
+
+TEST(Renderer, RotationAndFlipTurnThePicture) {
+    // Left half red, right half blue, as a picture sprite.
+    Sprite pic;
+    pic.shape = SpriteShape::Png;
+    pic.size = {20, 20};
+    pic.id = 987654321;
+    auto img = std::make_shared<Image>(Image{20, 20, std::vector<uint8_t>(20 * 20 * 4, 255)});
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            uint8_t* p = &img->rgba[(y * 20 + x) * 4];
+            p[0] = x < 10 ? 255 : 0, p[1] = 0, p[2] = x < 10 ? 0 : 255;
+        }
+    pic.pixels = img;
+
+    OffscreenCanvas c(40, 40);
+    DrawItem it = Item(&pic, {10, 10, 20, 20});
+    it.flipX = true;
+    c.Draw(List(40, 40, {it}));
+    EXPECT_TRUE(Near(At(c, 13, 20), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 27, 20), {255, 0, 0, 255}, 0));
+
+    it.flipX = false;
+    it.angle = 90;  // clockwise: the left (red) half ends on top
+    c.Draw(List(40, 40, {it}));
+    EXPECT_TRUE(Near(At(c, 20, 13), {255, 0, 0, 255}, 8)) << Str(At(c, 20, 13));
+    EXPECT_TRUE(Near(At(c, 20, 27), {0, 0, 255, 255}, 8)) << Str(At(c, 20, 27));
+
+    DrawItem bar = Item(nullptr, {0, 18, 40, 4}, kWhite);  // a solid bar turned upright about its centre
+    bar.angle = 90;
+    c.Draw(List(40, 40, {bar}));
+    EXPECT_EQ(At(c, 20, 2).r, 255);
+    EXPECT_EQ(At(c, 5, 20).r, 0);
+}
+
+TEST(Renderer, TextItemsAlignInTheirBoxInTheTint) {
+    OffscreenCanvas c(200, 40);
+    auto inkRange = [&](int align) {
+        DrawItem t = Item(nullptr, {0, 0, 200, 40}, {1, 1, 0, 1});
+        t.text = "Go";
+        t.fontSize = 24;
+        t.align = align;
+        c.Draw(List(200, 40, {t}));
+        int lo = 200, hi = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x) {
+                Px p = At(c, x, y);
+                if (p.r > 128) {
+                    lo = std::min(lo, x), hi = std::max(hi, x);
+                    EXPECT_EQ(p.b, 0);
+                    EXPECT_NEAR(p.r, p.g, 1);
+                }
+            }
+        return std::pair{lo, hi};
+    };
+    auto [l0, l1] = inkRange(0);
+    auto [c0, c1] = inkRange(1);
+    auto [r0, r1] = inkRange(2);
+    ASSERT_GE(l1, 0) << "text drawn";
+    EXPECT_LT(l0, 5);
+    EXPECT_GT(r1, 194);
+    EXPECT_NEAR((c0 + c1) / 2.0, 100, 3);
+}
+
+TEST(Renderer, PictureDependsOnlyOnTheListNotOnEarlierFrames) {
+    Sprite card = MustParse(R"({"shape": "roundrect", "size": [120, 80], "fill": "#FFB000", "label": "A"})");
+    DrawList frame = List(160, 120, {Item(&card, {17.3f, 11.6f, 113.4f, 77.9f})});
+    frame.items[0].angle = 12;
+    OffscreenCanvas fresh(160, 120), used(160, 120);
+    // The second canvas has drawn the sprite at nearby sizes first, so its cache holds other rasters.
+    for (float s : {0.9f, 1.05f, 1.2f}) used.Draw(List(160, 120, {Item(&card, {0, 0, 120 * s, 80 * s})}));
+    fresh.Draw(frame);
+    used.Draw(frame);
+    EXPECT_EQ(std::memcmp(fresh.pixels(), used.pixels(), 160 * 120 * 4), 0);
+}
+
+TEST(Renderer, RasterSizeIsExactWhenSmallAndOnACoarseningGrid) {
+    struct Case {
+        int in, out;
+    } cases[] = {{0, 1}, {1, 1}, {63, 63}, {64, 64}, {65, 66}, {127, 128}, {128, 128}, {130, 132}, {301, 304}, {5000, 4096}};
+    for (auto [in, out] : cases) EXPECT_EQ(SdlRenderer::RasterSize(in), out) << in;
+    for (int n = 64; n < 4000; n += 7) EXPECT_LE(std::abs(SdlRenderer::RasterSize(n) - n), n / 64 + 1) << n;
+}
+
+TEST(Renderer, CacheRastersOncePerSizeAndStaysInBudget) {
+    Sprite a = MustParse(R"({"shape": "circle", "size": [100, 100]})");
+    OffscreenCanvas c(300, 300);
+    DrawList l = List(300, 300, {Item(&a, {0, 0, 100, 100}), Item(&a, {100, 0, 100, 100}), Item(&a, {0, 100, 200, 200})});
+    c.Draw(l);
+    c.Draw(l);
+    EXPECT_EQ(c.drawer().stats().spriteRasters, 2);
+    c.drawer().setCacheBudget(1);  // only what the current frame draws survives
+    c.Draw(List(300, 300, {Item(&a, {0, 0, 50, 50})}));
+    EXPECT_EQ(c.drawer().stats().cachedTextures, 1u);
+    EXPECT_EQ(c.drawer().stats().cachedBytes, 50u * 50 * 4);
+}
+
+// A showcase of the intended look, saved as PNG and read back bit for bit.
+// TT_RENDER_DEMO=/path.png keeps a copy to look at.
+TEST(Renderer, DemoPictureSavesAsPngAndReadsBackEqual) {
+    auto parse = [](const char* j) { return MustParse(j); };
+    Sprite bg = parse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF", "gradient": "#C9F2FF"})");
+    Sprite grass = parse(R"({"shape": "roundrect", "size": [1400, 300], "radius": 150, "fill": "#7ED957", "gradient": "#4CB944"})");
+    Sprite piano = parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FF5A5F", "gradient": "#FF3B6B",
+        "outline": "#FFFFFF", "outlineWidth": 10, "label": "Piano", "labelSize": 56})");
+    Sprite drums = parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FFB400", "gradient": "#FF8C00",
+        "outline": "#FFFFFF", "outlineWidth": 10, "label": "Drums", "labelSize": 56})");
+    Sprite songs = parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#8A5CFF", "gradient": "#6A3DF0",
+        "outline": "#FFFFFF", "outlineWidth": 10, "label": "Songs", "labelSize": 56})");
+    Sprite star = parse(R"({"shape": "star", "size": [200, 200], "points": 5, "inner": 0.5, "fill": "#FFE14D",
+        "gradient": "#FFB800", "outline": "#FFFFFF", "outlineWidth": 8})");
+    Sprite buddy = parse(R"({"shape": "circle", "size": [260, 260], "fill": "#3CC8A0", "gradient": "#22A884",
+        "outline": "#FFFFFF", "outlineWidth": 10, "eyes": true, "smile": true})");
+    Sprite bubble = parse(R"({"shape": "ellipse", "size": [220, 140], "fill": "#FF7EB6", "outline": "#FFFFFF",
+        "outlineWidth": 8, "label": "Hi!", "labelSize": 60})");
+    Sprite hex = parse(R"({"shape": "polygon", "size": [160, 160], "sides": 6, "fill": "#4DA3FF", "gradient": "#2D7BFF",
+        "outline": "#FFFFFF", "outlineWidth": 8, "eyes": true})");
+    Sprite bar = parse(R"({"shape": "roundrect", "size": [400, 48], "radius": 24, "fill": "#FFFFFF"})");
+
+    DrawList l = List(1280, 800, {});
+    l.clear = {0.2f, 0.3f, 0.5f, 1};
+    l.items.push_back(Item(&bg, {0, 0, 1280, 800}));
+    l.items.push_back(Item(&grass, {-60, 620, 1400, 300}));
+    l.items.push_back(Item(&piano, {80, 120, 300, 200}));
+    l.items.push_back(Item(&drums, {490, 120, 300, 200}));
+    DrawItem tilted = Item(&songs, {900, 130, 300, 200});
+    tilted.angle = 6;
+    l.items.push_back(tilted);
+    l.items.push_back(Item(&buddy, {160, 420, 260, 260}));
+    l.items.push_back(Item(&bubble, {400, 360, 220, 140}));
+    DrawItem spin = Item(&star, {980, 420, 200, 200});
+    spin.angle = -12;
+    l.items.push_back(spin);
+    l.items.push_back(Item(&star, {840, 560, 100, 100}, {1, 1, 1, 0.8f}));
+    l.items.push_back(Item(&hex, {660, 470, 150, 150}));
+    l.items.push_back(Item(&bar, {440, 700, 400, 48}, {1, 1, 1, 0.6f}));
+    DrawItem progress = Item(&bar, {440, 700, 400, 48}, {1, 0.35f, 0.37f, 1});
+    progress.fill = FillMethod::Horizontal;
+    progress.fillAmount = 0.6f;
+    l.items.push_back(progress);
+    DrawItem title = Item(nullptr, {0, 20, 1280, 80}, kWhite);
+    title.text = "Let's make music!";
+    title.fontSize = 64;
+    l.items.push_back(title);
+
+    OffscreenCanvas c(1280, 800);
+    c.Draw(l);
+    std::string path = (TestDir() / "render-demo.png").string();
+    std::string err;
+    ASSERT_TRUE(c.SavePng(path, &err)) << err;
+    if (const char* keep = std::getenv("TT_RENDER_DEMO")) fs::copy_file(path, keep, fs::copy_options::overwrite_existing);
+    auto back = LoadImageFile(path, &err);
+    ASSERT_TRUE(back) << err;
+    ASSERT_EQ(back->w, 1280);
+    ASSERT_EQ(back->h, 800);
+    int diff = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1280; ++x) diff += !Near(At(*back, x, y), At(c, x, y), 0);
+    EXPECT_EQ(diff, 0);
+}
+
+}  // namespace
+}  // namespace tt
