@@ -122,9 +122,14 @@ Value ReadJsonFile(const std::string& path, JsonError* err) {
     return v;
 }
 
-std::string ToJson(const Value& v, bool pretty) { return toJson(v).dump(pretty ? 2 : -1); }
+// Invalid UTF-8 (a name from anywhere) is replaced, never thrown about.
+std::string ToJson(const Value& v, bool pretty) {
+    return toJson(v).dump(pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
-std::string JsonQuote(std::string_view s) { return nlohmann::json(std::string(s)).dump(); }
+std::string JsonQuote(std::string_view s) {
+    return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string Value::toString() const {
     if (isString()) return asString();

@@ -61,43 +61,6 @@ State& S() {
     return s;
 }
 
-// Event text comes from content and names; a stray byte must not cost the whole line.
-std::string ValidUtf8(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : (c >> 4) == 0xE ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (ok && len > 2) {
-            // Second-byte limits rule out overlong forms, surrogates and code points past U+10FFFF.
-            auto d = static_cast<unsigned char>(s[i + 1]);
-            ok = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d > 0x9F) && !(c == 0xF0 && d < 0x90) &&
-                 !(c == 0xF4 && d > 0x8F);
-        }
-        if (ok) {
-            out.append(s, i, len);
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";  // U+FFFD
-            ++i;
-        }
-    }
-    return out;
-}
-
-std::string Quote(const std::string& s) {
-    try {
-        return JsonQuote(s);
-    } catch (...) {
-        try {
-            return JsonQuote(ValidUtf8(s));
-        } catch (...) {
-            return "\"\"";
-        }
-    }
-}
-
 void Record(AnalyticsEvent e, const char* call) {
     int64_t frame = 0;
     std::function<int64_t()> source;
@@ -128,13 +91,13 @@ void Record(AnalyticsEvent e, const char* call) {
 }  // namespace
 
 std::string Analytics::ToLine(const AnalyticsEvent& e) {
-    std::string line = "{\"service\":" + Quote(e.service) + ",\"name\":" + Quote(e.name);
+    std::string line = "{\"service\":" + JsonQuote(e.service) + ",\"name\":" + JsonQuote(e.name);
     if (e.service == "gamedata") {
-        line += ",\"json\":" + Quote(e.json);
+        line += ",\"json\":" + JsonQuote(e.json);
     } else {
         line += ",\"params\":{";
         for (size_t i = 0; i < e.params.size(); ++i)
-            line += (i ? "," : "") + Quote(e.params[i].first) + ":" + Quote(e.params[i].second);
+            line += (i ? "," : "") + JsonQuote(e.params[i].first) + ":" + JsonQuote(e.params[i].second);
         line += "}";
     }
     return line + ",\"frame\":" + std::to_string(e.frame) + "}";
