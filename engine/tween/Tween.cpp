@@ -241,6 +241,7 @@ Tween& TweenEngine::allocate() {
     if (!free_.empty()) {
         t = free_.back();
         free_.pop_back();
+        t->reset();  // in case an ended tween was still written to through an old reference
     } else {
         pool_.push_back(std::make_unique<Tween>());
         t = pool_.back().get();
