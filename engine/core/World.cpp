@@ -44,6 +44,7 @@ World::World() {
 
 World::~World() {
     Clear();
+    for (auto& m : modules_) m->OnReset();  // the process ends: modules let go of what they hold
     subsystems_.clear();
     modules_.clear();
     if (g_world == this) g_world = nullptr;

@@ -3,4 +3,5 @@
 namespace tt {
 template <class C> class Reflector;
 template <class R> class RecordReflector;
+template <class T> struct AssetTraits;
 }  // namespace tt

@@ -1,0 +1,141 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/ClipRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Assets.h"
+
+namespace tt {
+
+const AudioClip* AssetTraits<AudioClip>::Find(const std::string& n) { return ClipRegistry::Default().Find(n); }
+std::string AssetTraits<AudioClip>::Name(const AudioClip* c) { return c->name; }
+
+TT_ASSET_BANK(
+    "clips",
+    [](const Value& section, const std::string& file, std::vector<std::string>& errors) {
+        ClipRegistry::Default().LoadClips(section, file, errors);
+    },
+    [] { ClipRegistry::Default().Clear(); });
+
+void AudioSource::apply(int voice, float vol) const {
+    Mixer& m = Audio::mixer();
+    m.SetVolume(voice, std::clamp(vol, 0.f, 1.f));
+    m.SetMuted(voice, mute);
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled()) return;  // a disabled source stays silent
+    if (voice_) Audio::Stop(voice_);
+    voice_ = clip ? Audio::Play(clip, std::clamp(volume, 0.f, 1.f), loop) : 0;
+    if (voice_) Audio::mixer().SetMuted(voice_, mute);
+}
+
+void AudioSource::PlayOneShot(const AudioClip* c, float scale) {
+    if (!c || !isActiveAndEnabled()) return;
+    int v = Audio::Play(c, std::clamp(volume * scale, 0.f, 1.f), false);
+    if (!v) return;
+    Audio::mixer().SetMuted(v, mute);
+    oneShots_.emplace_back(v, scale);
+}
+
+void AudioSource::PlayOneShotOp(const std::string& clipName) { PlayOneShot(ClipRegistry::Default().Find(clipName)); }
+
+void AudioSource::Stop() {
+    if (voice_) Audio::Stop(voice_);
+    voice_ = 0;
+    for (auto& [v, _] : oneShots_) Audio::Stop(v);
+    oneShots_.clear();
+}
+
+void AudioSource::Pause() {
+    if (voice_) Audio::mixer().Pause(voice_);
+}
+
+void AudioSource::UnPause() {
+    if (voice_ && isActiveAndEnabled()) Audio::mixer().Resume(voice_);
+}
+
+bool AudioSource::isPlaying() const { return voice_ && Audio::mixer().IsPlaying(voice_); }
+
+bool AudioSource::anyPlaying() const {
+    if (isPlaying()) return true;
+    for (auto& [v, _] : oneShots_)
+        if (Audio::mixer().IsPlaying(v)) return true;
+    return false;
+}
+
+float AudioSource::time() const { return voice_ ? static_cast<float>(Audio::mixer().Position(voice_)) : 0.f; }
+void AudioSource::setTime(float s) {
+    if (voice_) Audio::mixer().SetPosition(voice_, s);
+}
+
+void AudioSource::setVolume(float v) {
+    volume = v;
+    if (voice_) apply(voice_, v);
+    for (auto& [id, scale] : oneShots_) apply(id, v * scale);
+}
+
+void AudioSource::setMute(bool m) {
+    mute = m;
+    setVolume(volume);
+}
+
+void AudioSource::setLoop(bool l) {
+    loop = l;
+    if (voice_) Audio::mixer().SetLoop(voice_, l);
+}
+
+void AudioSource::OnEnable() {
+    appliedVolume_ = volume;
+    appliedMute_ = mute;
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::LateUpdate() {
+    // Scene data and tests may write the fields directly; the voices follow.
+    if (volume != appliedVolume_ || mute != appliedMute_) {
+        appliedVolume_ = volume;
+        appliedMute_ = mute;
+        setVolume(volume);
+    }
+    std::erase_if(oneShots_, [](auto& o) { return !Audio::mixer().IsActive(o.first); });
+    if (voice_ && !Audio::mixer().IsActive(voice_)) voice_ = 0;
+}
+
+void AudioSource::Reflect(Reflector<AudioSource>& r) {
+    r.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("mute", &AudioSource::mute)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("pitch", &AudioSource::pitch)
+        .op("Play", &AudioSource::PlayOp)
+        .op("PlayOneShot", &AudioSource::PlayOneShotOp)
+        .op("Stop", &AudioSource::Stop)
+        .op("Pause", &AudioSource::Pause)
+        .op("UnPause", &AudioSource::UnPause);
+}
+
+TT_COMPONENT(AudioSource);
+
+namespace {
+// Retires ended voices each frame; the headless clock also moves the mix on.
+class AudioModule : public Subsystem {
+public:
+    void Run(Phase p, float) override {
+        if (p != Phase::EndOfFrame) return;
+        if (auto* rec = dynamic_cast<RecordingAudioBackend*>(Audio::backend())) rec->Step(Time::unscaledDeltaTime);
+        Audio::mixer().Update();
+    }
+    void OnReset() override { Audio::mixer().StopAll(); }
+};
+}  // namespace
+TT_ENGINE_MODULE("audio", 50, AudioModule);
+
+}  // namespace tt

@@ -1,0 +1,57 @@
+#pragma once
+// A sound-playing component: a clip with volume, loop and mute, played from the start, or
+// one-shots over what plays. A disabled (or inactive) source stays silent.
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/ReflectFwd.h"
+
+namespace tt {
+
+// Clip fields name clips of the "clips" bank (or resource paths such as "Sounds/SFX Voices/7").
+template <> struct AssetTraits<AudioClip> {
+    static const AudioClip* Find(const std::string& nameOrPath);
+    static std::string Name(const AudioClip* c);
+    static constexpr const char* kind = "sound clip";
+};
+
+class AudioSource : public Component {
+public:
+    const AudioClip* clip = nullptr;
+    float volume = 1;
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = false;
+    float pitch = 1;  // kept for scene data; sounds play at their own pitch
+
+    void Play();
+    void PlayOneShot(const AudioClip* c, float volumeScale = 1);
+    void Stop();          // the clip and every one-shot
+    void Pause();
+    void UnPause();
+    bool isPlaying() const;     // the clip started by Play (not paused, not ended)
+    bool anyPlaying() const;    // the clip or a one-shot
+    float time() const;
+    void setTime(float seconds);
+    void setVolume(float v);
+    void setMute(bool m);
+    void setLoop(bool l);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+    static void Reflect(Reflector<AudioSource>& r);
+
+private:
+    void PlayOp() { Play(); }
+    void PlayOneShotOp(const std::string& clipName);
+    void apply(int voice, float vol) const;
+    int voice_ = 0;
+    std::vector<std::pair<int, float>> oneShots_;  // voice, volume scale
+    float appliedVolume_ = -1;
+    bool appliedMute_ = false;
+};
+
+}  // namespace tt
