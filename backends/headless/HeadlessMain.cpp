@@ -1,16 +1,44 @@
-// The headless backend: a fixed 60 Hz clock driven by a scenario script.
+// The headless backend: a fixed 60 Hz clock driven by a scenario script, sound recorded instead
+// of played, and screenshots drawn off screen with the same renderer as the window.
+#include <SDL.h>
+
 #include "app/Application.h"
 #include "backends/headless/ScenarioRunner.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/SceneDraw.h"
 
 namespace tt {
 
 int RunHeadless(const AppOptions& opt) {
     Platform::SetBackend(nullptr);  // the recording form: links, reviews and vibration are logged
-    Process process(opt);
-    ScenarioRunner runner(process);
-    int failures = runner.RunFile(opt.script);
-    process.End();
+    RecordingAudioBackend audio;
+    Audio::SetBackend(&audio);
+    int failures;
+    {
+        Process process(opt);
+        ScenarioRunner runner(process);
+        runner.screenshot = [&](const std::string& path) {
+            OffscreenCanvas canvas(Screen::width, Screen::height);
+            if (!canvas.ok()) return false;
+            DrawList dl;
+            BuildDrawList(dl);
+            canvas.Draw(dl);
+            std::string err;
+            if (!canvas.SavePng(path, &err)) {
+                Log::error("screenshot ", path, ": ", err);
+                return false;
+            }
+            return true;
+        };
+        failures = runner.RunFile(opt.script);
+        process.End();
+    }
+    Audio::SetBackend(nullptr);
     return failures != 0 ? 1 : 0;
 }
 
