@@ -2,6 +2,8 @@
 // of played, and screenshots drawn off screen with the same renderer as the window.
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "app/Application.h"
 #include "backends/headless/ScenarioRunner.h"
 #include "backends/sdl/SdlRenderer.h"
@@ -18,6 +20,8 @@ int RunHeadless(const AppOptions& opt) {
     Platform::SetBackend(nullptr);  // the recording form: links, reviews and vibration are logged
     RecordingAudioBackend audio;
     Audio::SetBackend(&audio);
+    // Scripts check what plays and for how long; clip lengths are known without the samples.
+    Synth::Shared().SetRenderingEnabled(std::getenv("TT_RENDER_AUDIO") != nullptr);
     int failures;
     {
         Process process(opt);

@@ -7,19 +7,16 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/scene/Assets.h"
 
 namespace tt {
 
-const AudioClip* AssetTraits<AudioClip>::Find(const std::string& n) { return ClipRegistry::Default().Find(n); }
+// A clip named by scene data is rendered as the scene loads, so its first tap never waits.
+const AudioClip* AssetTraits<AudioClip>::Find(const std::string& n) {
+    const AudioClip* c = ClipRegistry::Default().Find(n);
+    if (c) c->Prerender();
+    return c;
+}
 std::string AssetTraits<AudioClip>::Name(const AudioClip* c) { return c->name; }
-
-TT_ASSET_BANK(
-    "clips",
-    [](const Value& section, const std::string& file, std::vector<std::string>& errors) {
-        ClipRegistry::Default().LoadClips(section, file, errors);
-    },
-    [] { ClipRegistry::Default().Clear(); });
 
 void AudioSource::apply(int voice, float vol) const {
     Mixer& m = Audio::mixer();

@@ -149,7 +149,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
         const int64_t chunk = std::min<int64_t>(frames - o, v.total - v.pos);
         const int64_t audible = std::clamp<int64_t>(v.avail - v.pos, 0, chunk);
         for (int64_t i = 0; i < audible; ++i) {
-            const float t = static_cast<float>(o + i);
+            const float t = static_cast<float>(o + i + 1);  // the block's last frame lands on the target
             const float* s = src + (v.pos + i) * 2;
             out[(o + i) * 2] += s[0] * (v.gainL + stepL * t);
             out[(o + i) * 2 + 1] += s[1] * (v.gainR + stepR * t);

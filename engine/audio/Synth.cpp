@@ -18,7 +18,7 @@ namespace {
 constexpr double kDefaultTail = 0.3;
 constexpr double kDefaultNoteLength = 0.5;
 constexpr int kDefaultVelocity = 100;
-constexpr float kToneLevel = 0.4f;  // a tone at gain 1 sits about as loud as a piano note
+constexpr float kToneLevel = 0.25f;  // a tone at gain 1 sits about as loud as a piano note
 
 constexpr std::string_view kGmNames[128] = {
     "acoustic_grand_piano", "bright_acoustic_piano", "electric_grand_piano", "honky_tonk_piano",
@@ -115,11 +115,11 @@ struct Parser {
                 bool minExclusive = false) {
         const Value* f = v.find(key);
         if (!f) return true;
-        if (!f->isNumber()) return Fail(At(where, key), "expected a number, found " + f->toString());
+        if (!f->isNumber()) return Fail(At(where, key), "expected a number, found " + ToJson(*f));
         double d = f->asNumber();
         if (!std::isfinite(d) || d < min || (minExclusive && d == min))
             return Fail(At(where, key), "must be " + std::string(minExclusive ? "above " : "at least ") +
-                                            Value(min).toString() + ", found " + f->toString());
+                                            Value(min).toString() + ", found " + ToJson(*f));
         out = d;
         return true;
     }
@@ -128,7 +128,7 @@ struct Parser {
         const Value* f = v.find("velocity");
         if (!f) return true;
         if (!f->isNumber() || f->asNumber() < 1 || f->asNumber() > 127)
-            return Fail(At(where, "velocity"), "expected 1..127, found " + f->toString());
+            return Fail(At(where, "velocity"), "expected 1..127, found " + ToJson(*f));
         out = static_cast<int>(std::lround(f->asNumber()));
         return true;
     }
@@ -139,7 +139,7 @@ struct Parser {
             return true;
         }
         if (f.isString() && (out = ParseNoteName(f.asString())) >= 0) return true;
-        return Fail(where, "expected a note name like \"C#4\" or a MIDI key 0..127, found " + f.toString());
+        return Fail(where, "expected a note name like \"C#4\" or a MIDI key 0..127, found " + ToJson(f));
     }
 
     bool Frequency(const Value& v, std::string_view key, const std::string& where, double& out) {
@@ -150,13 +150,13 @@ struct Parser {
             return true;
         }
         int k = f->isString() ? ParseNoteName(f->asString()) : -1;
-        if (k < 0) return Fail(At(where, key), "expected a frequency in Hz or a note name, found " + f->toString());
+        if (k < 0) return Fail(At(where, key), "expected a frequency in Hz or a note name, found " + ToJson(*f));
         out = 440.0 * std::pow(2.0, (k - 69) / 12.0);
         return true;
     }
 
     bool Any(const Value& v, const std::string& where, Inherited in, float gain, std::vector<SynthPart>& out) {
-        if (!v.isObject()) return Fail(where, "expected a recipe object, found " + v.toString());
+        if (!v.isObject()) return Fail(where, "expected a recipe object, found " + ToJson(v));
         double g = 1;
         if (!Number(v, "gain", where, g, 0)) return false;
         gain *= static_cast<float>(g);
@@ -185,14 +185,14 @@ struct Parser {
         const Value* inst = v.find("instrument");
         if (const Value* ch = v.find("channel")) {
             if (!ch->isInt() || ch->asInt() < 0 || ch->asInt() > 15)
-                return Fail(At(where, "channel"), "expected 0..15, found " + ch->toString());
+                return Fail(At(where, "channel"), "expected 0..15, found " + ToJson(*ch));
             p.drums = ch->asInt() == 9;
         }
         if (inst) {
             Instrument i;
             if (!ParseInstrument(*inst, i))
                 return Fail(At(where, "instrument"),
-                            "unknown instrument " + inst->toString() + " (a General MIDI name or 0..127)");
+                            "unknown instrument " + ToJson(*inst) + " (a General MIDI name or 0..127)");
             p.program = i.program;
             p.drums = p.drums || i.drums;
         } else if (!p.drums) {
@@ -225,7 +225,7 @@ struct Parser {
             for (size_t i = 0; i < notes->size(); ++i) {
                 std::string at = At(where, "notes") + "[" + std::to_string(i) + "]";
                 const Value& n = (*notes)[i];
-                if (!n.isObject()) return Fail(at, "expected a note object, found " + n.toString());
+                if (!n.isObject()) return Fail(at, "expected a note object, found " + ToJson(n));
                 if (!CheckKeys(n, at, {"note", "start", "length", "velocity"}) || !note(n, at, cursor)) return false;
             }
         } else if (v.find("note")) {
@@ -252,7 +252,7 @@ struct Parser {
         else if (name == "square") p.wave = SynthPart::Wave::Square;
         else if (name == "triangle") p.wave = SynthPart::Wave::Triangle;
         else if (name == "noise") p.wave = SynthPart::Wave::Noise;
-        else return Fail(At(where, "tone"), "expected \"sine\", \"square\", \"triangle\" or \"noise\", found " + w.toString());
+        else return Fail(At(where, "tone"), "expected \"sine\", \"square\", \"triangle\" or \"noise\", found " + ToJson(w));
         p.from = p.wave == SynthPart::Wave::Noise ? 8000 : 440;
         if (!Frequency(v, "from", where, p.from)) return false;
         p.to = p.from;
@@ -443,8 +443,8 @@ bool Synth::LoadLocked() {
     }
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", kAudioRate);
-    fluid_settings_setnum(settings_, "synth.gain", 0.5);
-    // Dry and deterministic: a clip renders the same however often and in whatever order.
+    fluid_settings_setnum(settings_, "synth.gain", 1.5);  // a single note peaks around -14 dBFS
+    // Dry: nothing rings on from one render into the next, and renders stay cheap.
     fluid_settings_setint(settings_, "synth.reverb.active", 0);
     fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // our mutex guards it
@@ -472,7 +472,10 @@ std::vector<float> Synth::Render(const SynthRecipe& recipe) {
 void Synth::RenderInstrument(const SynthPart& part, std::vector<float>& out) {
     std::lock_guard lock(mu_);
     if (!LoadLocked()) return;
+    // Silence what the last render left releasing. Reset first: a reset after the
+    // all-sounds-off brings the releasing voices back.
     fluid_synth_system_reset(synth_);
+    fluid_synth_all_sounds_off(synth_, -1);
     const int chan = part.drums ? 9 : 0;
     if (fluid_synth_program_select(synth_, chan, sfont_, part.drums ? 128 : 0, part.program) != FLUID_OK &&
         fluid_synth_program_select(synth_, chan, sfont_, part.drums ? 128 : 0, 0) != FLUID_OK)
@@ -494,11 +497,15 @@ void Synth::RenderInstrument(const SynthPart& part, std::vector<float>& out) {
         return a.frame != b.frame ? a.frame < b.frame : (!a.on && b.on);
     });
 
+    // FluidSynth computes 64-frame blocks and hands a partly read block to the next write, so
+    // every write here is whole blocks: each render starts clean and notes land on block starts.
+    constexpr int64_t kBlock = 64;
     const int64_t total = std::min<int64_t>(std::llround(part.end * kAudioRate), static_cast<int64_t>(out.size() / 2));
-    std::vector<float> buf(static_cast<size_t>(total) * 2, 0.0f);
+    const int64_t padded = (total + kBlock - 1) / kBlock * kBlock;
+    std::vector<float> buf(static_cast<size_t>(padded) * 2, 0.0f);
     int64_t done = 0;
     auto renderTo = [&](int64_t frame) {
-        frame = std::min(frame, total);
+        frame = std::min((frame + kBlock - 1) / kBlock * kBlock, padded);
         while (done < frame) {
             int len = static_cast<int>(std::min<int64_t>(frame - done, 4096));
             fluid_synth_write_float(synth_, len, buf.data(), static_cast<int>(done * 2), 2, buf.data(),
@@ -511,8 +518,8 @@ void Synth::RenderInstrument(const SynthPart& part, std::vector<float>& out) {
         if (e.on) fluid_synth_noteon(synth_, chan, e.key, e.velocity);
         else fluid_synth_noteoff(synth_, chan, e.key);
     }
-    renderTo(total);
-    for (size_t i = 0; i < buf.size(); ++i) out[i] += buf[i] * part.gain;
+    renderTo(padded);
+    for (size_t i = 0; i < static_cast<size_t>(total) * 2; ++i) out[i] += buf[i] * part.gain;
 }
 
 }  // namespace tt
