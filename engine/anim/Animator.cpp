@@ -130,8 +130,7 @@ int Animator::param(const std::string& name, const char* what) const {
     const_cast<Animator*>(this)->ensureStarted();
     int idx = bound_ ? bound_->FindParameter(name) : -1;
     if (idx < 0) {
-        auto& reported = const_cast<std::set<std::string>&>(reported_);
-        if (reported.insert(std::string("param:") + name).second) {
+        if (reported_.insert(std::string("param:") + name).second) {
             if (bound_)
                 Log::warn("Animator on ", path(), ": ", what, ": controller \"", bound_->name, "\" has no parameter \"",
                           name, "\"");

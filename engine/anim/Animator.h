@@ -95,7 +95,7 @@ private:
     std::vector<double> values_;   // parameter values, by index
     Applied applied_[static_cast<int>(AnimProperty::Count)];
     bool restartOnEnable_ = false;
-    std::set<std::string> reported_;  // event calls that failed once (logged once)
+    mutable std::set<std::string> reported_;  // messages already logged once
 };
 
 }  // namespace tt

@@ -3,6 +3,10 @@
 // its object's world transform — position, rotation and lossy scale — and takes part in
 // triggers, collisions, queries and pointer presses while it is enabled on an active object.
 // The physics module (Physics2DWorld) keeps the Box2D side of it.
+//
+// A shape squeezed below Box2D's smallest size (an object tweened to scale 0, a flat outline)
+// keeps a dot or a thin strip of about 0.01 units where it is, so it still ends its contacts
+// by separating, not by vanishing.
 #include <cstdint>
 #include <vector>
 
@@ -83,7 +87,7 @@ public:
 
 class PolygonCollider2D : public Collider2D {
 public:
-    std::vector<Vec2> points;  // outline in the object's space; concave outlines are fine
+    std::vector<Vec2> points;  // outline in the object's space; concave outlines are fine; empty: no shape
     void GetOutline(ColliderOutline& out) const override;
     static void Reflect(Reflector<PolygonCollider2D>& r);
 };

@@ -38,16 +38,17 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 
 class b2World;
+class b2Body;
 class b2Fixture;
 class b2Shape;
 struct b2Transform;
 
 namespace tt {
 
-class Collider2D;
 class Rigidbody2D;
 
 class Physics2DWorld final : public Subsystem {
@@ -98,6 +99,7 @@ private:
         uint64_t key;
         Ref<Collider2D> a, b;
         uint32_t stamp;
+        bool entered = false;  // its enter was delivered: an exit is owed
     };
     // Pairs in the order they began.
     struct PairTable {
@@ -112,12 +114,14 @@ private:
     enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
     struct Event {
         EventKind kind;
+        uint64_t key;
         Ref<Collider2D> a, b;
     };
     struct Box2DHooks;
 
     void syncBody(Rigidbody2D& rb);
     void syncColliderShape(Collider2D& c);
+    void buildFixtures(Collider2D& c, b2Body* host);
     void finishBody(Rigidbody2D& rb);
     void prepareStep(float dt);
     void writeBack();
@@ -135,11 +139,13 @@ private:
     std::unique_ptr<Box2DHooks> hooks_;
     std::vector<Collider2D*> colliders_;   // enabled colliders of active objects
     std::vector<Rigidbody2D*> bodies_;     // enabled rigidbodies of active objects
+    std::unordered_map<const GameObject*, Rigidbody2D*> carriers_;  // the rigidbody of each of their objects
     PairTable triggerPairs_, collisionPairs_;
     uint32_t stamp_ = 0;
     std::vector<Event> events_, exits_, stays_;
     std::vector<b2Fixture*> found_;        // scratch for broad-phase queries
     std::vector<float> signature_;         // scratch for shape signatures
+    ColliderOutline outline_;              // scratch for outlines
     Ref<GameObject> pressed_;              // object the primary pointer went down on
 };
 

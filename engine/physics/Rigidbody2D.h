@@ -60,7 +60,7 @@ private:
     bool massDirty_ = true;
     // The object's pose (x, y, angle in radians) as the body last left it.
     float poseX_ = 0, poseY_ = 0, poseA_ = 0;
-    float bodyAngle_ = 0;
+    float bodyX_ = 0, bodyY_ = 0, bodyAngle_ = 0;  // and the body's own pose then
     Vec2 pendingForce_;
     bool moveRequested_ = false;
     Vec2 moveTarget_;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #include "engine/core/Log.h"
 
@@ -27,9 +28,10 @@ std::mutex& FontMutex() {
 }
 
 // One open font per pixel size; a handful of sizes is all a screen uses, so the cache is
-// simply emptied when it grows past that. Callers hold FontMutex.
+// simply emptied when it grows past that. Callers hold FontMutex. The fonts live as long as
+// the process (never closed after the font library may have shut down).
 TTF_Font* FontAt(int px) {
-    static std::map<int, TTF_Font*> fonts;
+    static auto& fonts = *new std::map<int, TTF_Font*>;
     static bool ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
     if (!ttfReady || LabelFontPath().empty()) return nullptr;
     px = std::clamp(px, 1, 1024);
@@ -85,32 +87,18 @@ cairo_surface_t* ToCairo(const Image& img) {
     return cs;
 }
 
-Image FromCairo(cairo_surface_t* cs) {
-    cairo_surface_flush(cs);
-    Image img;
-    img.w = cairo_image_surface_get_width(cs);
-    img.h = cairo_image_surface_get_height(cs);
-    img.rgba.resize(static_cast<size_t>(img.w) * img.h * 4);
-    const uint8_t* data = cairo_image_surface_get_data(cs);
-    int stride = cairo_image_surface_get_stride(cs);
-    uint8_t* out = img.rgba.data();
-    for (int y = 0; y < img.h; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < img.w; ++x, out += 4) {
-            uint32_t px = row[x];
-            uint32_t a = px >> 24;
-            if (a == 0) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-                continue;
-            }
-            auto un = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
-            out[0] = un((px >> 16) & 255);
-            out[1] = un((px >> 8) & 255);
-            out[2] = un(px & 255);
-            out[3] = static_cast<uint8_t>(a);
+// cairo's premultiplied ARGB32 -> straight ARGB, in place. Most pixels are fully in or out;
+// only the antialiased rim needs the division.
+void Unpremultiply(uint32_t* pixels, int w, int h, int pitch) {
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < w; ++x) {
+            uint32_t px = row[x], a = px >> 24;
+            if (a == 255 || a == 0) continue;
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            row[x] = (a << 24) | (un((px >> 16) & 255) << 16) | (un((px >> 8) & 255) << 8) | un(px & 255);
         }
     }
-    return img;
 }
 
 // ---- shapes (in the sprite's own pixel space; the context is already scaled to the target)
@@ -208,9 +196,48 @@ void ShapePath(cairo_t* cr, const Sprite& s) {
     }
 }
 
-void FillShape(cairo_t* cr, const Sprite& s) {
+// The memory a raster is drawn into, for the steps that are cheaper done on the pixels.
+struct Target {
+    uint32_t* pixels;
+    int w, h, pitch;
+    bool upright;  // not turned: device rows are rows of the sprite
+    bool flipY;
+    double sy;     // device pixels per sprite pixel, vertically
+};
+
+// A top-to-bottom gradient on an upright raster: the shape is filled white, then each row is
+// tinted with its colour, several times faster than a gradient pattern.
+void GradientRows(cairo_t* cr, const Sprite& s, const Target& t) {
+    cairo_surface_t* cs = cairo_get_target(cr);
+    cairo_surface_flush(cs);
+    for (int y = 0; y < t.h; ++y) {
+        double sy = (y + 0.5) / t.sy;
+        double f = std::clamp((t.flipY ? s.size.y - sy : sy) / s.size.y, 0.0, 1.0);
+        Color c = Lerp(s.fill, *s.gradient, static_cast<float>(f));
+        uint32_t ca = static_cast<uint32_t>(std::lround(c.a * 255)), cr8 = static_cast<uint32_t>(std::lround(c.r * c.a * 255)),
+                 cg = static_cast<uint32_t>(std::lround(c.g * c.a * 255)), cb = static_cast<uint32_t>(std::lround(c.b * c.a * 255));
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(t.pixels) + static_cast<size_t>(y) * t.pitch);
+        uint32_t full = (ca << 24) | (cr8 << 16) | (cg << 8) | cb;
+        for (int x = 0; x < t.w; ++x) {
+            uint32_t a = row[x] >> 24;
+            if (a == 255) {
+                row[x] = full;
+            } else if (a != 0) {
+                auto mul = [a](uint32_t v) { return (a * v + 127) / 255; };
+                row[x] = (mul(ca) << 24) | (mul(cr8) << 16) | (mul(cg) << 8) | mul(cb);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(cs);
+}
+
+void FillShape(cairo_t* cr, const Sprite& s, const Target& t) {
     ShapePath(cr, s);
-    if (s.gradient) {
+    if (s.gradient && t.upright) {
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill(cr);
+        GradientRows(cr, s, t);
+    } else if (s.gradient) {
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, s.size.y);
         cairo_pattern_add_color_stop_rgba(g, 0, s.fill.r, s.fill.g, s.fill.b, s.fill.a);
         cairo_pattern_add_color_stop_rgba(g, 1, s.gradient->r, s.gradient->g, s.gradient->b, s.gradient->a);
@@ -243,12 +270,13 @@ void DrawEyes(cairo_t* cr, const Sprite& s) {
     double ey = h / 2 - m * (s.label.empty() ? 0.08 : 0.16);
     for (int side = -1; side <= 1; side += 2) {
         double ex = w / 2 + side * gap;
-        EllipsePath(cr, ex, ey, er, er * 1.12);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
-        cairo_fill_preserve(cr);
+        double rim = std::max(1.0, er * 0.1);  // a soft dark rim: a larger ellipse under the white
+        EllipsePath(cr, ex, ey, er + rim / 2, er * 1.12 + rim / 2);
         cairo_set_source_rgba(cr, 0.12, 0.1, 0.2, 0.35);
-        cairo_set_line_width(cr, std::max(1.0, er * 0.1));
-        cairo_stroke(cr);
+        cairo_fill(cr);
+        EllipsePath(cr, ex, ey, er - rim / 2, er * 1.12 - rim / 2);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill(cr);
         double px = ex - side * er * 0.1, py = ey + er * 0.18, pr = er * 0.6;
         EllipsePath(cr, px, py, pr, pr);
         cairo_set_source_rgba(cr, 0.13, 0.11, 0.2, 1);
@@ -266,20 +294,40 @@ void DrawSmile(cairo_t* cr, const Sprite& s) {
     double my = ey + er * 1.25;
     for (int side = -1; side <= 1; side += 2) {
         EllipsePath(cr, w / 2 + side * m * 0.31, my + er * 0.15, er * 0.5, er * 0.34);
-        cairo_set_source_rgba(cr, 1, 0.35, 0.45, 0.35);
+        cairo_set_source_rgba(cr, 1, 0.5, 0.62, 0.75);
         cairo_fill(cr);
     }
     cairo_new_path(cr);
-    cairo_arc(cr, w / 2, my - er * 0.25, er * 0.75, kPi * 0.18, kPi * 0.82);
+    cairo_arc(cr, w / 2, my - er * 0.35, er * 0.85, kPi * 0.2, kPi * 0.8);
     cairo_set_source_rgba(cr, 0.13, 0.11, 0.2, 1);
-    cairo_set_line_width(cr, std::max(1.0, er * 0.26));
+    cairo_set_line_width(cr, std::max(1.0, er * 0.28));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
 }
 
+// Rendered label text, kept because a sprite shown at a changing size is rasterized again
+// and again with the same words. Callers hold FontMutex.
+cairo_surface_t* LabelGlyphs(TTF_Font* font, const std::string& text, int px, Color color) {
+    using Key = std::tuple<std::string, int, uint32_t>;
+    static auto& cache = *new std::map<Key, cairo_surface_t*>;
+    SDL_Color c{static_cast<Uint8>(std::lround(color.r * 255)), static_cast<Uint8>(std::lround(color.g * 255)),
+                static_cast<Uint8>(std::lround(color.b * 255)), 255};
+    Key key{text, px, (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 64) {
+        for (auto& [_, surface] : cache) cairo_surface_destroy(surface);
+        cache.clear();
+    }
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), c);
+    if (!rendered) return nullptr;
+    Image img = FromSurface(rendered);
+    SDL_FreeSurface(rendered);
+    return cache[key] = ToCairo(img);
+}
+
 // The label in the device's own pixels (sharp glyphs), squeezed when the box is non-uniformly
 // scaled, shrunk to fit the width, with a soft shadow for contrast on bright fills.
-void DrawLabel(cairo_t* cr, const Sprite& s, double sx, double sy) {
+void DrawLabel(cairo_t* cr, const cairo_matrix_t& base, const Sprite& s, double sx, double sy) {
     double w = s.size.x, h = s.size.y;
     double pad = std::max<double>(s.outlineWidth, w * 0.06);
     double availW = std::max(1.0, w - 2 * pad);
@@ -291,13 +339,9 @@ void DrawLabel(cairo_t* cr, const Sprite& s, double sx, double sy) {
     std::lock_guard lock(FontMutex());
     TTF_Font* font = FontAt(px);
     if (!font) return;
-    SDL_Color c{static_cast<Uint8>(std::lround(s.labelColor.r * 255)), static_cast<Uint8>(std::lround(s.labelColor.g * 255)),
-                static_cast<Uint8>(std::lround(s.labelColor.b * 255)), 255};
-    SDL_Surface* text = TTF_RenderUTF8_Blended(font, s.label.c_str(), c);
-    if (!text) return;
-    Image img = FromSurface(text);
-    SDL_FreeSurface(text);
-    cairo_surface_t* glyphs = ToCairo(img);
+    cairo_surface_t* glyphs = LabelGlyphs(font, s.label, px, s.labelColor);
+    if (!glyphs) return;
+    int glyphW = cairo_image_surface_get_width(glyphs);
 
     // Centre the capitals (not the whole line box, whose descender space would push it up).
     double ascent = TTF_FontAscent(font), cap = px * 0.73;
@@ -306,34 +350,39 @@ void DrawLabel(cairo_t* cr, const Sprite& s, double sx, double sy) {
     double top = std::round(cy - (ascent - cap / 2));
     double xs = sx / sy;
     cairo_save(cr);
-    cairo_identity_matrix(cr);
+    cairo_set_matrix(cr, &base);
     cairo_translate(cr, std::round(cx), 0);
     cairo_scale(cr, xs, 1);
-    double left = std::round(-img.w / 2.0);
+    double left = std::round(-glyphW / 2.0);
     double shadow = std::max(1.0, px / 18.0);
     cairo_set_source_rgba(cr, 0.1, 0.05, 0.2, 0.22 * s.labelColor.a);
     cairo_mask_surface(cr, glyphs, left, top + shadow);
     cairo_set_source_surface(cr, glyphs, left, top);
     cairo_paint_with_alpha(cr, s.labelColor.a);
     cairo_restore(cr);
-    cairo_surface_destroy(glyphs);
 }
 
-Image ResamplePixels(const Image& src, int w, int h) {
-    if (src.w == w && src.h == h) return src;
+// Target pixels of the w x h box -> the output surface: mirrored, then turned about the middle.
+cairo_matrix_t BaseMatrix(int w, int h, int outW, int outH, float angle, bool flipX, bool flipY) {
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, outW / 2.0, outH / 2.0);
+    cairo_matrix_rotate(&m, angle * kPi / 180);
+    cairo_matrix_scale(&m, flipX ? -1 : 1, flipY ? -1 : 1);
+    cairo_matrix_translate(&m, -w / 2.0, -h / 2.0);
+    return m;
+}
+
+void PaintPixels(cairo_t* cr, const Image& src, int w, int h) {
     cairo_surface_t* from = ToCairo(src);
-    cairo_surface_t* to = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(to);
+    // Padding the picture and clipping to its box keeps the borders opaque, turned or not.
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
     cairo_scale(cr, static_cast<double>(w) / src.w, static_cast<double>(h) / src.h);
     cairo_set_source_surface(cr, from, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
-    cairo_destroy(cr);
-    Image out = FromCairo(to);
-    cairo_surface_destroy(to);
     cairo_surface_destroy(from);
-    return out;
 }
 
 }  // namespace
@@ -360,24 +409,65 @@ Image Rasterize(const Sprite& s) {
     return Rasterize(s, std::max(1, static_cast<int>(std::lround(s.size.x))), std::max(1, static_cast<int>(std::lround(s.size.y))));
 }
 
-Image Rasterize(const Sprite& s, int w, int h) {
+Image Rasterize(const Sprite& s, int w, int h) { return Rasterize(s, w, h, 0, false, false); }
+
+PixelSize TurnedSize(int w, int h, float angle) {
+    if (angle == 0) return {w, h};
+    double a = angle * kPi / 180, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+    // The small slack keeps 90-degree turns from growing a pixel through rounding noise.
+    return {std::max(1, static_cast<int>(std::ceil(w * c + h * sn - 1e-3))),
+            std::max(1, static_cast<int>(std::ceil(w * sn + h * c - 1e-3)))};
+}
+
+void RasterizeArgb(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY, uint32_t* pixels, int pitch) {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (s.shape == SpriteShape::Png) {
-        if (!s.pixels || s.pixels->empty()) return Image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
-        return ResamplePixels(*s.pixels, w, h);
+    PixelSize out = TurnedSize(w, h, angle);
+    auto row = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch); };
+    bool plain = angle == 0 && !flipX && !flipY;
+    if (s.shape == SpriteShape::Png && plain && s.pixels && s.pixels->w == w && s.pixels->h == h) {
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* p = s.pixels->at(0, y);
+            uint32_t* o = row(y);
+            for (int x = 0; x < w; ++x, p += 4) o[x] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        }
+        return;
     }
-    cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    for (int y = 0; y < out.h; ++y) std::memset(row(y), 0, static_cast<size_t>(out.w) * 4);
+    cairo_surface_t* cs =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, out.w, out.h, pitch);
     cairo_t* cr = cairo_create(cs);
-    double sx = w / std::max(1.0f, s.size.x), sy = h / std::max(1.0f, s.size.y);
-    cairo_scale(cr, sx, sy);
-    FillShape(cr, s);
-    if (s.eyes) DrawEyes(cr, s);
-    if (s.smile) DrawSmile(cr, s);
-    if (!s.label.empty()) DrawLabel(cr, s, sx, sy);
+    if (getenv("AAFAST")) cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+    cairo_matrix_t base = BaseMatrix(w, h, out.w, out.h, angle, flipX, flipY);
+    cairo_set_matrix(cr, &base);
+    if (s.shape == SpriteShape::Png) {
+        if (s.pixels && !s.pixels->empty()) PaintPixels(cr, *s.pixels, w, h);
+    } else {
+        double sx = w / std::max(1.0f, s.size.x), sy = h / std::max(1.0f, s.size.y);
+        cairo_scale(cr, sx, sy);
+        FillShape(cr, s, Target{pixels, out.w, out.h, pitch, angle == 0, flipY, sy});
+        if (s.eyes) DrawEyes(cr, s);
+        if (s.smile) DrawSmile(cr, s);
+        if (!s.label.empty()) DrawLabel(cr, base, s, sx, sy);
+    }
     cairo_destroy(cr);
-    Image img = FromCairo(cs);
+    cairo_surface_flush(cs);
     cairo_surface_destroy(cs);
+    Unpremultiply(pixels, out.w, out.h, pitch);
+}
+
+Image Rasterize(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    PixelSize out = TurnedSize(w, h, angle);
+    std::vector<uint32_t> argb(static_cast<size_t>(out.w) * out.h);
+    RasterizeArgb(s, w, h, angle, flipX, flipY, argb.data(), out.w * 4);
+    Image img{out.w, out.h, std::vector<uint8_t>(argb.size() * 4)};
+    uint8_t* o = img.rgba.data();
+    for (uint32_t px : argb) {
+        *o++ = static_cast<uint8_t>(px >> 16), *o++ = static_cast<uint8_t>(px >> 8), *o++ = static_cast<uint8_t>(px);
+        *o++ = static_cast<uint8_t>(px >> 24);
+    }
     return img;
 }
 

@@ -28,6 +28,17 @@ Image Rasterize(const Sprite& s);
 // The sprite drawn into exactly w x h pixels (the shape scaled to fill them), so that a sprite
 // shown bigger or smaller than its own size stays crisp. PNG sprites are resampled smoothly.
 Image Rasterize(const Sprite& s, int w, int h);
+// As above, then mirrored and turned `angle` degrees clockwise about the middle; the picture
+// is the turned box's bounding size (TurnedSize), centred on the box's middle. Drawing turned
+// sprites from such a picture is both sharper and much faster than turning pixels later.
+Image Rasterize(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY);
+struct PixelSize {
+    int w = 0, h = 0;
+};
+PixelSize TurnedSize(int w, int h, float angle);
+// The same straight into caller memory (a locked texture, say) of TurnedSize pixels as
+// straight-alpha 0xAARRGGBB words (SDL_PIXELFORMAT_ARGB8888); pitch in bytes, a multiple of 4.
+void RasterizeArgb(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY, uint32_t* pixels, int pitch);
 
 // White text on transparent; colour it when drawing. wrapWidth > 0 wraps at that many pixels
 // (0 breaks only at newlines); align 0 left, 1 centre, 2 right for the lines of wrapped text.

@@ -68,11 +68,11 @@ Affine Canvas::worldToScreen() const {
 }
 
 void Canvas::Drive() {
-    if (!isRootCanvas()) return;
     GameObject* go = gameObject();
     auto* rt = go->GetComponent<RectTransform>();
     if (!rt) rt = go->AddComponent<RectTransform>();
-    if (renderMode == RenderMode::WorldSpace) {
+    // A nested canvas is an ordinary rectangle of its root; so is a world-space one.
+    if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) {
         rt->drivenByCanvas_ = false;
         return;
     }

@@ -80,7 +80,7 @@ void UIImage::Emit(const GraphicDrawContext& ctx, std::vector<DrawItem>& out) co
 void UIImage::Reflect(Reflector<UIImage>& r) {
     r.base<Graphic>()
         .field("sprite", &UIImage::sprite)
-        .field("type", &UIImage::type)
+        .field("imageType", &UIImage::type)  // "type" names the component in scene data
         .field("fillMethod", &UIImage::fillMethod)
         .field("fillAmount", &UIImage::fillAmount)
         .field("fillOrigin", &UIImage::fillOrigin)

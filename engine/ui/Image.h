@@ -14,7 +14,7 @@ public:
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
     const Sprite* sprite = nullptr;
-    Type type = Type::Simple;
+    Type type = Type::Simple;  // reflected as "imageType"
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1;
     int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top;

@@ -67,7 +67,8 @@ private:
         Vec2 size() const { return max - min; }
         Vec2 centre() const { return (min + max) * 0.5f; }
     };
-    void updateBounds();
+    void computeBounds(Bounds& view, Bounds& content) const;
+    void updateBounds() { computeBounds(viewBounds_, contentBounds_); }
     Vec2 calculateOffset(Vec2 delta) const;
     void setContentAnchoredPosition(Vec2 p);
     void setNormalized(float value, int axis);

@@ -79,11 +79,18 @@ private:
     void move(int id, Vec2 pos, Vec2 delta);
     void release(int id, Vec2 pos, bool canClick);
     void updateHover(PointerEventData& e, GameObject* over);
+    void releaseNow();
+    // Handlers may block input or unload the scene while an event is out: such requests wait
+    // until the event has been delivered.
+    void settle();
 
     std::vector<Canvas*> canvases_;
     std::vector<EventSystem*> eventSystems_;
     std::map<int, PointerEventData> pointers_;
     std::map<int, std::vector<Ref<GameObject>>> hovered_;
+    bool dispatching_ = false;
+    bool releasePending_ = false;
+    bool clearPending_ = false;
 };
 
 }  // namespace tt
