@@ -178,8 +178,9 @@ void BuildDrawList(DrawList& out) {
                  (c->renderMode == RenderMode::WorldSpace && !c->worldCamera && cam == Camera::main())))
                 UI::AppendDraw(*c, out);
     }
-    UI::AppendDrawOverlays(out);
+    // A playing video covers the world; the overlay UI (skip buttons) stays above it.
     appendVideoCards(out);
+    UI::AppendDrawOverlays(out);
 }
 
 }  // namespace tt

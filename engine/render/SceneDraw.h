@@ -1,7 +1,7 @@
 #pragma once
 // Turns the world into the frame's draw list: every camera (by depth) with its background, the
 // world's sprites, characters and particles in sorting order, the camera and world-space canvases
-// it shows, then the overlay canvases and the video cards on top.
+// it shows, then the video cards and the overlay canvases on top.
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
