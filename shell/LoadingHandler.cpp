@@ -1,0 +1,102 @@
+#include "shell/LoadingHandler.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Content.h"
+#include "menus/Scene_Assiatnt.h"
+
+namespace tt {
+
+TT_REQUIRES_SCENE("SelectionScreenWithCards");
+
+void LoadingHandler::OnEnable() {
+    const std::string& scene = World::current().activeScene().name;
+    // Callers show the panel first and write the target after, so this default only stands
+    // when nobody writes one during the first wait.
+    if (scene != "Lullabies" && scene != "MiniGames") {
+        _LoadsceneName = "SelectionScreenWithCards";
+    } else if (scene == "MiniGames" && backPressed) {
+        backPressed = false;
+        _LoadsceneName = "New_SubSelection_MiniGames";
+    }
+    StartSequence(LoadingSequence());
+}
+
+void LoadingHandler::Show() {
+    if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
+}
+
+void LoadingHandler::OnCheckLoad() { StartSequence(LoadingSequence()); }
+
+Sequence LoadingHandler::LoadingSequence() {
+    progress = 0;
+    _load = true;
+    if (IsHome) {
+        co_await Wait(1);
+        co_await CompleteWait();
+    } else {
+        co_await Wait(2);
+        Analytics::LogEvent("HomeButtonTapped", {{"ActivityComplete", "false"}});
+        co_await LoadTarget();
+    }
+}
+
+Sequence LoadingHandler::CompleteWait() {
+    co_await Wait(2);
+    if (!_LoadsceneName) {
+        gameObject()->SetActive(false);
+        co_return;
+    }
+    co_await LoadTarget();
+}
+
+Sequence LoadingHandler::LoadTarget() {
+    if (!NotSwitchTheScene && _LoadsceneName && !_LoadsceneName->empty()) {
+        Log::info("loading screen: leaving \"", Scene_Assiatnt::SoundCall.value_or(""), "\" for \"", *_LoadsceneName,
+                  "\"");
+        World::current().LoadSceneAsync(*_LoadsceneName);  // a missing scene is logged and the screen stays
+    }
+    // Releasing unused resources finishes by the next frame; the panel closes after it.
+    co_await NextFrame();
+    gameObject()->SetActive(false);
+}
+
+void LoadingHandler::Rate() {
+    SettingsStore::SetInt("RateDone", 1);
+    // The address is configuration, never a literal in code.
+    std::string store = Content::exists() ? Content::current().SettingString("links.storePage") : std::string();
+    if (store.empty()) Log::error("LoadingHandler.Rate: no \"links.storePage\" in the settings");
+    else Platform::OpenURL(store);
+    StartSequence(CompleteWait());
+}
+
+void LoadingHandler::cross() {
+    Analytics::LogEvent("Rate_Game", {{"Cross", "true"}});
+    if (GameObject* r = rate_us.get()) r->SetActive(false);
+    StartSequence(CompleteWait());
+}
+
+void LoadingHandler::OnCheckRatecheck() { Analytics::LogEvent("Rate_Game", {{"placement", "LevelCompleted"}}); }
+
+void LoadingHandler::Reflect(Reflector<LoadingHandler>& r) {
+    r.field("IsHome", &LoadingHandler::IsHome)
+        .field("NotSwitchTheScene", &LoadingHandler::NotSwitchTheScene)
+        .field("rate_us", &LoadingHandler::rate_us)
+        .field("progress", &LoadingHandler::progress)
+        .field("_load", &LoadingHandler::_load)
+        .staticField("_LoadsceneName", &LoadingHandler::_LoadsceneName)
+        .staticField("backPressed", &LoadingHandler::backPressed)
+        .op("Show", &LoadingHandler::Show)
+        .op("OnCheckLoad", &LoadingHandler::OnCheckLoad)
+        .op("Rate", &LoadingHandler::Rate)
+        .op("cross", &LoadingHandler::cross)
+        .op("OnCheckRatecheck", &LoadingHandler::OnCheckRatecheck);
+}
+
+TT_COMPONENT(LoadingHandler);
+
+}  // namespace tt
