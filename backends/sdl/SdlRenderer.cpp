@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "backends/sdl/Png.h"
@@ -24,34 +26,40 @@ SDL_Rect PixelRect(const Rect& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Screen point of (u, v) in 0..1 across the item's pixel rect, turned clockwise about the pivot.
+// Screen point of (u, v) in 0..1 across a pixel rect, turned clockwise about the pivot
+// (pixels from the rect's top-left).
 struct Placer {
-    SDL_FRect r;
-    float cx, cy, cs, sn;
-    Placer(const SDL_Rect& px, const DrawItem& it)
-        : r{static_cast<float>(px.x), static_cast<float>(px.y), static_cast<float>(px.w), static_cast<float>(px.h)},
-          cx(r.x + it.pivot.x), cy(r.y + it.pivot.y),
-          cs(std::cos(it.angle * kDeg2Rad)), sn(std::sin(it.angle * kDeg2Rad)) {}
+    float x, y, w, h, cx, cy, cs, sn;
+    Placer(const SDL_Rect& px, Vec2 pivot, float angle)
+        : x(static_cast<float>(px.x)),
+          y(static_cast<float>(px.y)),
+          w(static_cast<float>(px.w)),
+          h(static_cast<float>(px.h)),
+          cx(x + pivot.x),
+          cy(y + pivot.y),
+          cs(std::cos(angle * kDeg2Rad)),
+          sn(std::sin(angle * kDeg2Rad)) {}
     SDL_FPoint at(float u, float v) const {
-        float dx = r.x + u * r.w - cx, dy = r.y + v * r.h - cy;
+        float dx = x + u * w - cx, dy = y + v * h - cy;
         return {cx + dx * cs - dy * sn, cy + dx * sn + dy * cs};
     }
 };
 
-// Visible part of an item in 0..1 across its frame: a horizontal or vertical image fill trims
-// one side.
-struct Span {
-    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-};
+using Span = UvSpan;
+
 Span FillSpan(const DrawItem& it) {
     Span s;
     float f = std::clamp(it.fillAmount, 0.f, 1.f);
     if (it.fill == FillMethod::Horizontal) {
-        if (it.fillOrigin == 1) s.u0 = 1 - f;
-        else s.u1 = f;
+        if (it.fillOrigin == 1)
+            s.u0 = 1 - f;
+        else
+            s.u1 = f;
     } else if (it.fill == FillMethod::Vertical) {
-        if (it.fillOrigin == 1) s.v1 = f;
-        else s.v0 = 1 - f;
+        if (it.fillOrigin == 1)
+            s.v1 = f;
+        else
+            s.v0 = 1 - f;
     }
     return s;
 }
@@ -63,6 +71,52 @@ SDL_Rect SpanRect(const SDL_Rect& r, const Span& s) {
     return d;
 }
 
+// A large all-opaque rectangle around the middle: each row's opaque run through the middle
+// column, then rows added above or below while the rectangle's area grows. Sprite shapes are
+// mostly convex, for which this finds (nearly) the largest one at the cost of a glance per row.
+SDL_Rect OpaqueCore(const uint32_t* pixels, int w, int h, int pitch) {
+    int cx = w / 2, cy = h / 2;
+    std::vector<int> left(h), right(h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                      static_cast<size_t>(y) * pitch);
+        if ((row[cx] >> 24) != 255) {
+            left[y] = cx, right[y] = cx;  // empty
+            continue;
+        }
+        int l = cx, r = cx + 1;
+        while (l > 0 && (row[l - 1] >> 24) == 255) --l;
+        while (r < w && (row[r] >> 24) == 255) ++r;
+        left[y] = l, right[y] = r;
+    }
+    int y0 = cy, y1 = cy + 1, l = left[cy], r = right[cy];
+    if (r <= l) return {};
+    while (true) {
+        long area = static_cast<long>(r - l) * (y1 - y0);
+        long up = -1, down = -1;
+        if (y0 > 0) up = static_cast<long>(std::min(r, right[y0 - 1]) - std::max(l, left[y0 - 1])) * (y1 - y0 + 1);
+        if (y1 < h) down = static_cast<long>(std::min(r, right[y1]) - std::max(l, left[y1])) * (y1 - y0 + 1);
+        if (std::max(up, down) < area) break;
+        if (up >= down)
+            --y0, l = std::max(l, left[y0]), r = std::min(r, right[y0]);
+        else
+            l = std::max(l, left[y1]), r = std::min(r, right[y1]), ++y1;
+    }
+    return {l, y0, r - l, y1 - y0};
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&a, &b, &r)) return {};
+    return r;
+}
+
+uint32_t AngleBits(float angle) {
+    uint32_t b;
+    std::memcpy(&b, &angle, sizeof b);
+    return b;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
@@ -70,8 +124,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
 SdlRenderer::~SdlRenderer() { ClearCache(); }
 
 void SdlRenderer::ClearCache() {
-    for (auto& [_, e] : sprites_) SDL_DestroyTexture(e.tex);
-    for (auto& [_, e] : texts_) SDL_DestroyTexture(e.tex);
+    for (auto& [_, e] : sprites_) destroy(e);
+    for (auto& [_, e] : texts_) destroy(e);
     sprites_.clear();
     texts_.clear();
     bytes_ = 0;
@@ -81,45 +135,62 @@ SdlRenderer::Stats SdlRenderer::stats() const {
     return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size()};
 }
 
-int SdlRenderer::RasterSize(int n) {
-    n = std::clamp(n, 1, kMaxRasterSide);
-    if (n < 64) return n;
-    int octave = 31 - __builtin_clz(static_cast<unsigned>(n));  // floor(log2 n) >= 6
-    int step = 1 << (octave - 5);
-    return std::min(kMaxRasterSide, (n + step / 2) / step * step);
-}
-
-SdlRenderer::Entry SdlRenderer::makeEntry(const Image& img) {
+SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint) {
     Entry e;
-    e.w = img.w;
-    e.h = img.h;
-    e.opaque = img.opaque();
-    e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
-    if (!e.tex) {
-        Log::error("texture ", img.w, "x", img.h, ": ", SDL_GetError());
-        return e;
+    e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* mem = nullptr;
+    int pitch = 0;
+    if (!e.tex || SDL_LockTexture(e.tex, nullptr, &mem, &pitch) != 0) {
+        Log::error("texture ", w, "x", h, ": ", SDL_GetError());
+        if (e.tex) SDL_DestroyTexture(e.tex);
+        return {};
     }
-    std::vector<uint32_t> argb(static_cast<size_t>(img.w) * img.h);
-    const uint8_t* p = img.rgba.data();
-    for (auto& px : argb) {
-        px = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-        p += 4;
+    auto* pixels = static_cast<uint32_t*>(mem);
+    paint(pixels, pitch);  // drawn straight into the texture: no intermediate copies
+    e.w = w;
+    e.h = h;
+    e.bytes = static_cast<size_t>(w) * h * 4;
+    SDL_Rect c = OpaqueCore(pixels, w, h, pitch);
+    e.opaque = c.w == w && c.h == h;
+    // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
+    // of the cache right before the blended rims read it back; an odd width keeps plain copies.
+    if (c.w % 4 == 0) --c.w;
+    if (c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h) {
+        e.coreTex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+        if (e.coreTex) {
+            SDL_UpdateTexture(e.coreTex, nullptr,
+                              reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(c.y) * pitch + c.x * 4, pitch);
+            SDL_SetTextureBlendMode(e.coreTex, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(e.coreTex, SDL_ScaleModeNearest);
+            e.core = c;
+            e.bytes += static_cast<size_t>(c.w) * c.h * 4;
+        }
     }
-    SDL_UpdateTexture(e.tex, nullptr, argb.data(), img.w * 4);
+    SDL_UnlockTexture(e.tex);
     SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
-    e.bytes = argb.size() * 4;
     bytes_ += e.bytes;
     return e;
 }
 
-SdlRenderer::Entry* SdlRenderer::spriteTexture(const Sprite& s, int w, int h) {
-    SpriteKey key{s.id, RasterSize(w), RasterSize(h)};
+void SdlRenderer::destroy(Entry& e) {
+    if (e.tex) SDL_DestroyTexture(e.tex);
+    if (e.coreTex) SDL_DestroyTexture(e.coreTex);
+    bytes_ -= e.bytes;
+    e = {};
+}
+
+SdlRenderer::Entry* SdlRenderer::spriteTexture(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY) {
+    w = std::clamp(w, 1, kMaxRasterSide);
+    h = std::clamp(h, 1, kMaxRasterSide);
+    SpriteKey key{s.id, w, h, AngleBits(angle), (flipX ? 1 : 0) | (flipY ? 2 : 0)};
     auto it = sprites_.find(key);
     if (it == sprites_.end()) {
-        Image img = Rasterize(s, std::get<1>(key), std::get<2>(key));
+        PixelSize out = TurnedSize(w, h, angle);
         ++spriteRasters_;
-        it = sprites_.emplace(key, makeEntry(img)).first;
+        Entry e = makeEntry(out.w, out.h,
+                            [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, angle, flipX, flipY, px, pitch); });
+        it = sprites_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;
     return it->second.tex ? &it->second : nullptr;
@@ -132,7 +203,16 @@ SdlRenderer::Entry* SdlRenderer::textTexture(const std::string& text, int px, in
         Image img = RasterizeText(text, static_cast<float>(px), wrap, align);
         ++textRasters_;
         if (img.empty()) return nullptr;  // nothing visible; not worth a cache slot
-        it = texts_.emplace(std::move(key), makeEntry(img)).first;
+        Entry e = makeEntry(img.w, img.h, [&](uint32_t* px, int pitch) {
+            for (int y = 0; y < img.h; ++y) {
+                auto* row =
+                    reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch);
+                const uint8_t* p = img.at(0, y);
+                for (int x = 0; x < img.w; ++x, p += 4)
+                    row[x] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            }
+        });
+        it = texts_.emplace(std::move(key), e).first;
     }
     it->second.lastUsed = frame_;
     return it->second.tex ? &it->second : nullptr;
@@ -153,22 +233,15 @@ void SdlRenderer::setClip(const std::optional<Rect>& clip) {
     clipOn_ = true;
 }
 
-void SdlRenderer::setLinear(Entry& e, bool linear) {
-    if (e.linear == linear) return;
-    // The scale mode is read when queued draws run, so draws already queued with this texture
-    // must run before it changes.
-    SDL_RenderFlush(r_);
-    SDL_SetTextureScaleMode(e.tex, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    e.linear = linear;
-}
-
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
     SDL_RenderSetClipRect(r_, nullptr);
     clipOn_ = false;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), Byte(list.clear.a));
-    SDL_RenderClear(r_);
+    if (!coversAll(list)) {
+        SDL_SetRenderDrawColor(r_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), Byte(list.clear.a));
+        SDL_RenderClear(r_);
+    }
     for (auto& [rect, c] : list.viewportClears) {
         SDL_Rect px = PixelRect(rect);
         SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
@@ -180,23 +253,34 @@ void SdlRenderer::Draw(const DrawList& list) {
         if (it.fill != FillMethod::None && it.fillAmount <= 0) continue;
         setClip(it.clip);
         if (clipOn_ && (clip_.w == 0 || clip_.h == 0)) continue;
-        if (!it.text.empty()) {
+        if (!it.text.empty())
             drawText(it, px);
-            continue;
-        }
-        bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
-        Entry* e = it.sprite ? spriteTexture(*it.sprite, px.w, px.h) : nullptr;
-        if (it.sprite && !e) continue;
-        if (radial) drawRadial(it, e, px);
-        else if (e) drawTexture(it, *e, px);
-        else drawSolid(it, px);
+        else if (it.sprite)
+            drawSprite(it, px);
+        else
+            drawSolid(it, px);
     }
     SDL_RenderSetClipRect(r_, nullptr);
     clipOn_ = false;
     evict();
 }
 
+// A full-screen opaque background makes clearing the frame wasted work (a screenful of writes).
+bool SdlRenderer::coversAll(const DrawList& list) {
+    if (!list.viewportClears.empty() || list.items.empty() || list.width <= 0 || list.height <= 0) return false;
+    const DrawItem& it = list.items.front();
+    SDL_Rect r = PixelRect(it.dst);
+    if (r.x > 0 || r.y > 0 || r.x + r.w < list.width || r.y + r.h < list.height) return false;
+    if (it.angle != 0 || it.clip || !it.text.empty() || it.fill != FillMethod::None || Byte(it.tint.a) != 255)
+        return false;
+    if (!it.sprite) return true;
+    if (r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
+    Entry* e = spriteTexture(*it.sprite, r.w, r.h, 0, false, false);
+    return e && e->opaque;
+}
+
 void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
+    if (it.fill == FillMethod::Radial360 && it.fillAmount < 1) return drawFan(it, nullptr, r);
     SDL_Color c{Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b), Byte(it.tint.a)};
     Span span = FillSpan(it);
     if (it.angle == 0) {
@@ -206,45 +290,95 @@ void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
         SDL_RenderFillRect(r_, &part);
         return;
     }
-    Placer place(r, it);
-    SDL_Vertex v[4];
-    float us[4] = {span.u0, span.u1, span.u1, span.u0}, vs[4] = {span.v0, span.v0, span.v1, span.v1};
-    for (int i = 0; i < 4; ++i) v[i] = {place.at(us[i], vs[i]), c, {0, 0}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+    drawQuad(it, nullptr, r, span);
 }
 
-void SdlRenderer::drawTexture(const DrawItem& it, Entry& e, const SDL_Rect& r) {
-    Span span = FillSpan(it);
-    SDL_Rect dst = SpanRect(r, span);
-    if (dst.w <= 0 || dst.h <= 0) return;
-    // The texture part under it; a flipped image shows its other end there.
-    float su0 = it.flipX ? 1 - span.u1 : span.u0, su1 = it.flipX ? 1 - span.u0 : span.u1;
-    float sv0 = it.flipY ? 1 - span.v1 : span.v0, sv1 = it.flipY ? 1 - span.v0 : span.v1;
-    SDL_Rect src{Px(su0 * e.w), Px(sv0 * e.h), 0, 0};
-    src.w = std::max(1, Px(su1 * e.w) - src.x);
-    src.h = std::max(1, Px(sv1 * e.h) - src.y);
-
-    Uint8 alpha = Byte(it.tint.a);
+void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     bool turned = it.angle != 0 || it.flipX || it.flipY;
-    SDL_SetTextureColorMod(e.tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
-    SDL_SetTextureAlphaMod(e.tex, alpha);
-    // Fully opaque pictures are copied, not blended: the same pixels, much faster.
-    SDL_SetTextureBlendMode(e.tex, e.opaque && alpha == 255 && !turned ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    setLinear(e, it.angle != 0);
-    if (!turned) {
-        SDL_RenderCopy(r_, e.tex, &src, &dst);
+    bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
+    bool trimmed = (it.fill == FillMethod::Horizontal || it.fill == FillMethod::Vertical) && it.fillAmount < 1;
+    bool huge = r.w > kMaxRasterSide || r.h > kMaxRasterSide;
+    PixelSize turnedSize = TurnedSize(r.w, r.h, it.angle);
+    bool hugeTurned = turnedSize.w > kMaxRasterSide || turnedSize.h > kMaxRasterSide;
+    if (turned && !radial && !trimmed && !hugeTurned) {
+        // Turned and mirrored in the raster itself, then copied pixel for pixel centred on
+        // where the item's middle lands. Angles go in quarter degrees (an eighth of a degree
+        // is under a pixel at the rim of anything on screen), so that a swaying or spinning
+        // sprite meets the same rasters again on every loop.
+        float angle = std::fmod(std::round(it.angle * 4) / 4, 360.f);
+        if (angle < 0) angle += 360;
+        Entry* e = spriteTexture(*it.sprite, r.w, r.h, angle, it.flipX, it.flipY);
+        if (!e) return;
+        SDL_FPoint mid = Placer(r, it.pivot, angle).at(0.5f, 0.5f);
+        copy(it, *e, {0, 0, e->w, e->h}, Px(mid.x - e->w / 2.f), Px(mid.y - e->h / 2.f));
         return;
     }
-    SDL_FRect fdst{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w), static_cast<float>(dst.h)};
-    SDL_FPoint centre{r.x + it.pivot.x - dst.x, r.y + it.pivot.y - dst.y};
-    int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(r_, e.tex, &src, &fdst, it.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    Entry* e = spriteTexture(*it.sprite, r.w, r.h, 0, false, false);
+    if (!e) return;
+    if (radial) return drawFan(it, e, r);
+    Span span = FillSpan(it);
+    if (turned) return drawQuad(it, e, r, span);  // trimmed and turned, or too big to turn in a raster
+
+    SDL_Rect dst = SpanRect(r, span);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    // The raster has the item's own size, so this is a straight copy (scaled only when huge).
+    SDL_Rect src{Px(span.u0 * e->w), Px(span.v0 * e->h), 0, 0};
+    src.w = std::max(1, Px(span.u1 * e->w) - src.x);
+    src.h = std::max(1, Px(span.v1 * e->h) - src.y);
+    if (huge) {
+        SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
+        SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
+        SDL_RenderCopy(r_, e->tex, &src, &dst);
+        return;
+    }
+    copy(it, *e, src, dst.x, dst.y);
 }
 
-void SdlRenderer::drawRadial(const DrawItem& it, Entry* e, const SDL_Rect& r) {
-    // A fan from the centre over the swept part of the frame, textured with the sprite.
+void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y) {
+    Uint8 r = Byte(it.tint.r), g = Byte(it.tint.g), b = Byte(it.tint.b), alpha = Byte(it.tint.a);
+    auto piece = [&](SDL_Texture* tex, const SDL_Rect& part, int ox, int oy) {
+        SDL_Rect p = Intersect(part, src);
+        if (p.w <= 0 || p.h <= 0) return;
+        SDL_Rect from{p.x - ox, p.y - oy, p.w, p.h}, to{x + p.x - src.x, y + p.y - src.y, p.w, p.h};
+        SDL_RenderCopy(r_, tex, &from, &to);
+    };
+    SDL_SetTextureColorMod(e.tex, r, g, b);
+    SDL_SetTextureAlphaMod(e.tex, alpha);
+    if (!e.coreTex || alpha != 255) return piece(e.tex, {0, 0, e.w, e.h}, 0, 0);
+    // Opaque pixels come out the same copied or blended; copying them is many times faster,
+    // so only the frame around the opaque core is blended.
+    const SDL_Rect& c = e.core;
+    SDL_SetTextureColorMod(e.coreTex, r, g, b);
+    piece(e.coreTex, c, c.x, c.y);
+    piece(e.tex, {0, 0, e.w, c.y}, 0, 0);
+    piece(e.tex, {0, c.y + c.h, e.w, e.h - c.y - c.h}, 0, 0);
+    piece(e.tex, {0, c.y, c.x, c.h}, 0, 0);
+    piece(e.tex, {c.x + c.w, c.y, e.w - c.x - c.w, c.h}, 0, 0);
+}
+
+void SdlRenderer::prepareGeometry(Entry* e) {
+    if (e) {
+        SDL_SetTextureColorMod(e->tex, 255, 255, 255);  // the vertex colour tints
+        SDL_SetTextureAlphaMod(e->tex, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SdlRenderer::drawQuad(const DrawItem& it, Entry* e, const SDL_Rect& r, const Span& span) {
+    Placer place(r, it.pivot, it.angle);
+    SDL_Color c{Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b), Byte(it.tint.a)};
+    float us[4] = {span.u0, span.u1, span.u1, span.u0}, vs[4] = {span.v0, span.v0, span.v1, span.v1};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {place.at(us[i], vs[i]), c, {it.flipX ? 1 - us[i] : us[i], it.flipY ? 1 - vs[i] : vs[i]}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    prepareGeometry(e);
+    SDL_RenderGeometry(r_, e ? e->tex : nullptr, v, 4, idx, 6);
+}
+
+void SdlRenderer::drawFan(const DrawItem& it, Entry* e, const SDL_Rect& r) {
+    // A fan from the centre over the swept part of the frame.
     float sweep = 360.f * std::clamp(it.fillAmount, 0.f, 1.f);
     float start = it.fillOrigin == 1 ? 0.f : it.fillOrigin == 2 ? 270.f : it.fillOrigin == 3 ? 180.f : 90.f;
     float dir = it.fillClockwise ? 1.f : -1.f;  // screen angles grow clockwise (y down)
@@ -253,11 +387,10 @@ void SdlRenderer::drawRadial(const DrawItem& it, Entry* e, const SDL_Rect& r) {
     for (int k = 0; k < 4 && 45.f + 90.f * k < sweep; ++k) angles.push_back(start + dir * (45.f + 90.f * k));
     angles.push_back(start + dir * sweep);
 
-    Placer place(r, it);
+    Placer place(r, it.pivot, it.angle);
     SDL_Color c{Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b), Byte(it.tint.a)};
     auto vertex = [&](float u, float v) {
-        float tu = it.flipX ? 1 - u : u, tv = it.flipY ? 1 - v : v;
-        return SDL_Vertex{place.at(u, v), c, {tu, tv}};
+        return SDL_Vertex{place.at(u, v), c, {it.flipX ? 1 - u : u, it.flipY ? 1 - v : v}};
     };
     std::vector<SDL_Vertex> verts{vertex(0.5f, 0.5f)};
     for (float a : angles) {
@@ -266,15 +399,9 @@ void SdlRenderer::drawRadial(const DrawItem& it, Entry* e, const SDL_Rect& r) {
         verts.push_back(vertex(0.5f + cs * t, 0.5f + sn * t));
     }
     std::vector<int> idx;
-    for (size_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-    if (e) {
-        SDL_SetTextureColorMod(e->tex, 255, 255, 255);  // the vertex colour tints
-        SDL_SetTextureAlphaMod(e->tex, 255);
-        SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
-        setLinear(*e, false);
-    } else {
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    }
+    for (size_t i = 1; i + 1 < verts.size(); ++i)
+        idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    prepareGeometry(e);
     SDL_RenderGeometry(r_, e ? e->tex : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
                        static_cast<int>(idx.size()));
 }
@@ -283,20 +410,18 @@ void SdlRenderer::drawText(const DrawItem& it, const SDL_Rect& r) {
     int px = std::max(1, Px(it.fontSize > 0 ? it.fontSize : r.h * 0.6f));
     Entry* e = textTexture(it.text, px, it.wrap ? r.w : 0, it.align);
     if (!e) return;
-    SDL_Rect dst{it.align == 0 ? r.x : it.align == 2 ? r.x + r.w - e->w : r.x + (r.w - e->w) / 2,
+    SDL_Rect dst{it.align == 0   ? r.x
+                 : it.align == 2 ? r.x + r.w - e->w
+                                 : r.x + (r.w - e->w) / 2,
                  r.y + (r.h - e->h) / 2, e->w, e->h};
+    if (it.angle != 0 || it.flipX || it.flipY) {
+        DrawItem turned = it;
+        turned.pivot = {r.x + it.pivot.x - dst.x, r.y + it.pivot.y - dst.y};
+        return drawQuad(turned, e, dst, Span{});
+    }
     SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
     SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
-    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
-    setLinear(*e, it.angle != 0);
-    if (it.angle == 0 && !it.flipX && !it.flipY) {
-        SDL_RenderCopy(r_, e->tex, nullptr, &dst);
-        return;
-    }
-    SDL_FRect fdst{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w), static_cast<float>(dst.h)};
-    SDL_FPoint centre{r.x + it.pivot.x - dst.x, r.y + it.pivot.y - dst.y};
-    int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(r_, e->tex, nullptr, &fdst, it.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopy(r_, e->tex, nullptr, &dst);
 }
 
 void SdlRenderer::evict() {
@@ -305,11 +430,11 @@ void SdlRenderer::evict() {
         while (over()) {
             auto oldest = map.end();
             for (auto i = map.begin(); i != map.end(); ++i)
-                if (i->second.lastUsed < frame_ && (oldest == map.end() || i->second.lastUsed < oldest->second.lastUsed))
+                if (i->second.lastUsed < frame_ &&
+                    (oldest == map.end() || i->second.lastUsed < oldest->second.lastUsed))
                     oldest = i;
             if (oldest == map.end()) return;
-            SDL_DestroyTexture(oldest->second.tex);
-            bytes_ -= oldest->second.bytes;
+            destroy(oldest->second);
             map.erase(oldest);
         }
     };

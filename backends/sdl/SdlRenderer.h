@@ -1,11 +1,18 @@
 #pragma once
 // Draws a DrawList with an SDL_Renderer: the window's, or an off-screen software one.
-// Every drawing decision (pixel rounding, which texture size, blend and scale modes) is made
-// here from the item alone, never from the target or from earlier frames, so the software
+//
+// Sprites are rasterized at exactly the pixel size, angle and mirroring they are drawn with and
+// cached, so nearly every draw is a straight, unscaled copy: the software renderer scales and
+// turns pixels several times slower (and blurrier) than it copies them. Looping animations
+// meet their rasters again each loop; the cache is bounded by bytes, least recently drawn first.
+//
+// Every drawing decision (pixel rounding, raster sizes, blend modes) is made here from the item
+// alone, never from the target or from what earlier frames left in the cache, so the software
 // renderer gives byte-identical pictures in a window and off screen.
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +24,11 @@ namespace tt {
 
 struct Image;
 
+// The visible part of an item, 0..1 across its frame (an image fill trims one side).
+struct UvSpan {
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+};
+
 class SdlRenderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -27,7 +39,8 @@ public:
     // Clears and draws the whole list onto the renderer's current target (no present).
     void Draw(const DrawList& list);
 
-    // Textures are kept while they fit in this many bytes; the least recently drawn go first.
+    // Textures are kept while they fit in this many bytes (256 MB unless set); the least
+    // recently drawn go first.
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
     void ClearCache();
 
@@ -39,32 +52,37 @@ public:
     };
     Stats stats() const;
 
-    // The pixel size a sprite drawn `n` pixels wide is rasterized at: exact below 64 pixels,
-    // then a grid of 32 steps per doubling, so that a growing or shrinking sprite reuses a few
-    // textures instead of rasterizing every frame (at most ~1.5 % stretch).
-    static int RasterSize(int n);
-
 private:
     struct Entry {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
-        bool opaque = false;
-        bool linear = false;
+        // The largest fully opaque rectangle, with its own copy-only texture when big enough:
+        // SDL re-plans a texture's blits whenever its blend mode changes, so each texture keeps one.
+        SDL_Rect core{};
+        SDL_Texture* coreTex = nullptr;
+        bool opaque = false;  // every pixel
         size_t bytes = 0;
         uint64_t lastUsed = 0;
     };
-    using SpriteKey = std::tuple<uint64_t, int, int>;          // sprite id, raster size
+    using SpriteKey = std::tuple<uint64_t, int, int, uint32_t, int>;  // sprite id, size, angle bits, flips
     using TextKey = std::tuple<std::string, int, int, int>;    // text, pixel size, wrap width, align
 
-    Entry* spriteTexture(const Sprite& s, int w, int h);
+    Entry* spriteTexture(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY);
     Entry* textTexture(const std::string& text, int px, int wrap, int align);
-    Entry makeEntry(const Image& img);
+    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes).
+    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint);
+    void destroy(Entry& e);
     void setClip(const std::optional<Rect>& clip);
-    void setLinear(Entry& e, bool linear);
+    bool coversAll(const DrawList& list);
     void drawSolid(const DrawItem& it, const SDL_Rect& r);
-    void drawTexture(const DrawItem& it, Entry& e, const SDL_Rect& r);
-    void drawRadial(const DrawItem& it, Entry* e, const SDL_Rect& r);  // e null: solid
+    void drawSprite(const DrawItem& it, const SDL_Rect& r);
     void drawText(const DrawItem& it, const SDL_Rect& r);
+    // Geometry for what a straight copy cannot do: trimmed-and-turned items, radial fills,
+    // turned text. e null: a solid colour.
+    void drawQuad(const DrawItem& it, Entry* e, const SDL_Rect& r, const UvSpan& span);
+    void drawFan(const DrawItem& it, Entry* e, const SDL_Rect& r);
+    void prepareGeometry(Entry* e);
+    void copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y);
     void evict();
 
     SDL_Renderer* r_;

@@ -146,10 +146,12 @@ void PolygonPath(cairo_t* cr, const std::vector<Vec2>& pts, double r) {
     for (size_t i = 0; i < n; ++i) {
         Vec2 prev = pts[(i + n - 1) % n], v = pts[i], next = pts[(i + 1) % n];
         Vec2 a = towards(v, prev, r), b = towards(v, next, r);
-        if (i == 0) cairo_move_to(cr, a.x, a.y);
-        else cairo_line_to(cr, a.x, a.y);
-        cairo_curve_to(cr, a.x + (v.x - a.x) * k, a.y + (v.y - a.y) * k, b.x + (v.x - b.x) * k,
-                       b.y + (v.y - b.y) * k, b.x, b.y);
+        if (i == 0)
+            cairo_move_to(cr, a.x, a.y);
+        else
+            cairo_line_to(cr, a.x, a.y);
+        cairo_curve_to(cr, a.x + (v.x - a.x) * k, a.y + (v.y - a.y) * k, b.x + (v.x - b.x) * k, b.y + (v.y - b.y) * k,
+                       b.x, b.y);
     }
     cairo_close_path(cr);
 }
@@ -186,8 +188,10 @@ void ShapePath(cairo_t* cr, const Sprite& s) {
         case SpriteShape::Circle: EllipsePath(cr, w / 2, h / 2, m / 2, m / 2); break;
         case SpriteShape::Ellipse: EllipsePath(cr, w / 2, h / 2, w / 2, h / 2); break;
         case SpriteShape::Polygon:
-            if (!s.points.empty()) PolygonPath(cr, s.points, 0);
-            else PolygonPath(cr, FitInBox(RegularCorners(s.sides, 0), s.size), m * 0.08);
+            if (!s.points.empty())
+                PolygonPath(cr, s.points, 0);
+            else
+                PolygonPath(cr, FitInBox(RegularCorners(s.sides, 0), s.size), m * 0.08);
             break;
         case SpriteShape::Star:
             PolygonPath(cr, FitInBox(RegularCorners(s.starPoints, s.starInner), s.size), m * 0.05);
@@ -202,7 +206,7 @@ struct Target {
     int w, h, pitch;
     bool upright;  // not turned: device rows are rows of the sprite
     bool flipY;
-    double sy;     // device pixels per sprite pixel, vertically
+    double sy;  // device pixels per sprite pixel, vertically
 };
 
 // A top-to-bottom gradient on an upright raster: the shape is filled white, then each row is
@@ -214,9 +218,12 @@ void GradientRows(cairo_t* cr, const Sprite& s, const Target& t) {
         double sy = (y + 0.5) / t.sy;
         double f = std::clamp((t.flipY ? s.size.y - sy : sy) / s.size.y, 0.0, 1.0);
         Color c = Lerp(s.fill, *s.gradient, static_cast<float>(f));
-        uint32_t ca = static_cast<uint32_t>(std::lround(c.a * 255)), cr8 = static_cast<uint32_t>(std::lround(c.r * c.a * 255)),
-                 cg = static_cast<uint32_t>(std::lround(c.g * c.a * 255)), cb = static_cast<uint32_t>(std::lround(c.b * c.a * 255));
-        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(t.pixels) + static_cast<size_t>(y) * t.pitch);
+        uint32_t ca = static_cast<uint32_t>(std::lround(c.a * 255)),
+                 cr8 = static_cast<uint32_t>(std::lround(c.r * c.a * 255)),
+                 cg = static_cast<uint32_t>(std::lround(c.g * c.a * 255)),
+                 cb = static_cast<uint32_t>(std::lround(c.b * c.a * 255));
+        auto* row =
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(t.pixels) + static_cast<size_t>(y) * t.pitch);
         uint32_t full = (ca << 24) | (cr8 << 16) | (cg << 8) | cb;
         for (int x = 0; x < t.w; ++x) {
             uint32_t a = row[x] >> 24;
@@ -406,7 +413,8 @@ const std::string& LabelFontPath() {
 }
 
 Image Rasterize(const Sprite& s) {
-    return Rasterize(s, std::max(1, static_cast<int>(std::lround(s.size.x))), std::max(1, static_cast<int>(std::lround(s.size.y))));
+    return Rasterize(s, std::max(1, static_cast<int>(std::lround(s.size.x))),
+                     std::max(1, static_cast<int>(std::lround(s.size.y))));
 }
 
 Image Rasterize(const Sprite& s, int w, int h) { return Rasterize(s, w, h, 0, false, false); }
@@ -423,21 +431,23 @@ void RasterizeArgb(const Sprite& s, int w, int h, float angle, bool flipX, bool 
     w = std::max(w, 1);
     h = std::max(h, 1);
     PixelSize out = TurnedSize(w, h, angle);
-    auto row = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch); };
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+    };
     bool plain = angle == 0 && !flipX && !flipY;
     if (s.shape == SpriteShape::Png && plain && s.pixels && s.pixels->w == w && s.pixels->h == h) {
         for (int y = 0; y < h; ++y) {
             const uint8_t* p = s.pixels->at(0, y);
             uint32_t* o = row(y);
-            for (int x = 0; x < w; ++x, p += 4) o[x] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            for (int x = 0; x < w; ++x, p += 4)
+                o[x] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         }
         return;
     }
     for (int y = 0; y < out.h; ++y) std::memset(row(y), 0, static_cast<size_t>(out.w) * 4);
-    cairo_surface_t* cs =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, out.w, out.h, pitch);
+    cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                              CAIRO_FORMAT_ARGB32, out.w, out.h, pitch);
     cairo_t* cr = cairo_create(cs);
-    if (getenv("AAFAST")) cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
     cairo_matrix_t base = BaseMatrix(w, h, out.w, out.h, angle, flipX, flipY);
     cairo_set_matrix(cr, &base);
     if (s.shape == SpriteShape::Png) {
@@ -480,7 +490,7 @@ Image RasterizeText(const std::string& text, float pixelSize, int wrapWidth, int
     bool multiline = wrapWidth > 0 || text.find('\n') != std::string::npos;
     SDL_Surface* s = nullptr;
     if (multiline) {
-        TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+        TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                    : TTF_WRAPPED_ALIGN_CENTER);
         s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));

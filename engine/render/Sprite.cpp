@@ -104,8 +104,7 @@ struct Reader {
 
     bool onlyKnown(std::initializer_list<std::string_view> known) {
         for (auto& [key, _] : obj.asObject())
-            if (std::find(known.begin(), known.end(), key) == known.end())
-                return fail(key, "unknown field");
+            if (std::find(known.begin(), known.end(), key) == known.end()) return fail(key, "unknown field");
         return true;
     }
 };
@@ -144,11 +143,11 @@ bool ParseVector(Reader& r, Sprite& s) {
     if (!shape->isString()) return r.fail("shape", "expected a shape name");
     auto kind = ShapeNamed(shape->asString());
     if (!kind)
-        return r.fail("shape", "unknown shape \"" + shape->asString() +
-                                   "\" (rect, roundrect, circle, ellipse, polygon, star)");
+        return r.fail("shape",
+                      "unknown shape \"" + shape->asString() + "\" (rect, roundrect, circle, ellipse, polygon, star)");
     s.shape = *kind;
-    if (!r.onlyKnown({"shape", "size", "radius", "fill", "gradient", "outline", "outlineWidth", "label",
-                      "labelColor", "labelSize", "eyes", "smile", "pivot", "pixelsPerUnit", "points", "sides", "inner"}))
+    if (!r.onlyKnown({"shape", "size", "radius", "fill", "gradient", "outline", "outlineWidth", "label", "labelColor",
+                      "labelSize", "eyes", "smile", "pivot", "pixelsPerUnit", "points", "sides", "inner"}))
         return false;
     if (!r.obj.find("size")) return r.fail("size", "missing");
     if (!r.vec2("size", s.size, 1, kMaxSide)) return false;
@@ -158,8 +157,7 @@ bool ParseVector(Reader& r, Sprite& s) {
     if (!r.number("outlineWidth", s.outlineWidth, 0, maxOutline)) return false;
     if (s.outline && !r.obj.find("outlineWidth")) s.outlineWidth = std::max(2.f, std::min(s.size.x, s.size.y) / 25);
     if (!r.string("label", s.label) || !r.color("labelColor", s.labelColor) ||
-        !r.number("labelSize", s.labelSize, 0, kMaxSide) || !r.boolean("eyes", s.eyes) ||
-        !r.boolean("smile", s.smile))
+        !r.number("labelSize", s.labelSize, 0, kMaxSide) || !r.boolean("eyes", s.eyes) || !r.boolean("smile", s.smile))
         return false;
 
     auto onlyFor = [&](const char* field, std::initializer_list<SpriteShape> shapes) {
@@ -192,8 +190,7 @@ bool ParseVector(Reader& r, Sprite& s) {
             }
             return true;
         }
-        default:
-            return true;
+        default: return true;
     }
 }
 
@@ -232,8 +229,8 @@ std::optional<Sprite> ParseSprite(const Value& v, const std::string& where, std:
     if (!v.isObject()) {
         r.error = where + ": expected an object with \"shape\" or \"png\"";
     } else {
-        ok = (v.find("png") ? ParsePng(r, s, contentDir) : ParseVector(r, s)) &&
-             r.vec2("pivot", s.pivot, -4, 4) && r.number("pixelsPerUnit", s.pixelsPerUnit, 0.001f, 100000);
+        ok = (v.find("png") ? ParsePng(r, s, contentDir) : ParseVector(r, s)) && r.vec2("pivot", s.pivot, -4, 4) &&
+             r.number("pixelsPerUnit", s.pixelsPerUnit, 0.001f, 100000);
     }
     if (!ok) {
         if (error) *error = r.error;
@@ -286,8 +283,10 @@ const Sprite* SpriteRegistry::Find(const std::string& name) const {
 const Sprite* SpriteRegistry::Add(Sprite s) {
     if (s.id == 0) s.id = NextSpriteId();
     auto& slot = sprites_[s.name];
-    if (slot) *slot = std::move(s);
-    else slot = std::make_unique<Sprite>(std::move(s));
+    if (slot)
+        *slot = std::move(s);
+    else
+        slot = std::make_unique<Sprite>(std::move(s));
     return slot.get();
 }
 

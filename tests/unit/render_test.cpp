@@ -34,10 +34,12 @@ Px At(const Image& img, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 bool Near(Px p, Px q, int tol = 2) {
-    return std::abs(p.r - q.r) <= tol && std::abs(p.g - q.g) <= tol && std::abs(p.b - q.b) <= tol && std::abs(p.a - q.a) <= tol;
+    return std::abs(p.r - q.r) <= tol && std::abs(p.g - q.g) <= tol && std::abs(p.b - q.b) <= tol &&
+           std::abs(p.a - q.a) <= tol;
 }
 std::string Str(Px p) {
-    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + "," + std::to_string(p.a) + ")";
+    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + "," +
+           std::to_string(p.a) + ")";
 }
 
 DrawItem Item(const Sprite* s, Rect dst, Color tint = {1, 1, 1, 1}) {
@@ -96,7 +98,8 @@ TEST(SpriteParse, AcceptsEveryShapeAndColourForm) {
     EXPECT_EQ(tri.points.size(), 3u);
     EXPECT_EQ(MustParse(R"({"shape": "polygon", "size": [10, 10], "sides": 6})").sides, 6);
     EXPECT_EQ(MustParse(R"({"shape": "ellipse", "size": [10, 5]})").shape, SpriteShape::Ellipse);
-    EXPECT_NE(MustParse(R"({"shape": "circle", "size": [4, 4]})").id, MustParse(R"({"shape": "circle", "size": [4, 4]})").id);
+    EXPECT_NE(MustParse(R"({"shape": "circle", "size": [4, 4]})").id,
+              MustParse(R"({"shape": "circle", "size": [4, 4]})").id);
 }
 
 TEST(SpriteParse, ErrorsNameTheField) {
@@ -113,7 +116,8 @@ TEST(SpriteParse, ErrorsNameTheField) {
         {R"({"shape": "rect", "size": [10, 10], "fill": "#12345"})", "fill: expected a colour"},
         {R"({"shape": "rect", "size": [10, 10], "fill": [1, 2, 0]})", "fill: expected a colour"},
         {R"({"shape": "rect", "size": [10, 10], "outline": "red"})", "outline: expected a colour"},
-        {R"({"shape": "rect", "size": [10, 10], "outline": "#FFFFFF", "outlineWidth": 6})", "outlineWidth: out of range"},
+        {R"({"shape": "rect", "size": [10, 10], "outline": "#FFFFFF", "outlineWidth": 6})",
+         "outlineWidth: out of range"},
         {R"({"shape": "rect", "size": [10, 10], "radius": 3})", "radius: not used by shape \"rect\""},
         {R"({"shape": "roundrect", "size": [10, 10], "radius": 6})", "radius: out of range"},
         {R"({"shape": "rect", "size": [10, 10], "colour": "#FFFFFF"})", "colour: unknown field"},
@@ -125,7 +129,8 @@ TEST(SpriteParse, ErrorsNameTheField) {
         {R"({"shape": "polygon", "size": [10, 10], "points": [[0, 0], [1, 1]]})", "points: expected at least three"},
         {R"({"shape": "polygon", "size": [10, 10], "points": [[0, 0], [1, 1], [2]]})", "points[2]: expected [x, y]"},
         {R"({"shape": "polygon", "size": [10, 10], "sides": 2})", "sides: out of range"},
-        {R"({"shape": "polygon", "size": [10, 10], "sides": 5, "points": [[0, 0], [1, 1], [2, 2]]})", "sides: give either"},
+        {R"({"shape": "polygon", "size": [10, 10], "sides": 5, "points": [[0, 0], [1, 1], [2, 2]]})",
+         "sides: give either"},
         {R"({"shape": "star", "size": [10, 10], "points": 2})", "points: out of range"},
         {R"({"shape": "star", "size": [10, 10], "inner": 1.5})", "inner: out of range"},
         {R"({"png": "no/such/file.png"})", "png: no/such/file.png: no such file"},
@@ -251,12 +256,48 @@ TEST(Renderer, LaterItemsDrawOverEarlierOnesAndClearFillsTheRest) {
     EXPECT_TRUE(Near(At(c, 20, 2), {255, 255, 255, 255}, 0));
 }
 
+TEST(Renderer, EveryFrameStartsCleanEvenUnderAFullScreenBackground) {
+    Sprite opaque = MustParse(R"({"shape": "rect", "size": [8, 8], "fill": "#00FF00"})");
+    Sprite rounded = MustParse(R"({"shape": "roundrect", "size": [8, 8], "radius": 3, "fill": "#00FF00"})");
+    OffscreenCanvas c(64, 48);
+    c.Draw(List(64, 48, {Item(nullptr, {0, 0, 64, 48}, kRed)}));
+    c.Draw(List(64, 48, {Item(&opaque, {-0.3f, 0, 64.2f, 48})}));
+    EXPECT_TRUE(Near(At(c, 0, 0), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 63, 47), {0, 255, 0, 255}, 0));
+    c.Draw(List(64, 48, {Item(nullptr, {0, 0, 64, 48}, kRed)}));
+    c.Draw(List(64, 48, {Item(&rounded, {0, 0, 64, 48})}));  // its corners show the clear colour
+    EXPECT_TRUE(Near(At(c, 0, 0), {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(c, 32, 24), {0, 255, 0, 255}, 0));
+}
+
+TEST(Renderer, SpriteIsItsRasterBlendedOverTheBackground) {
+    // Opaque middles are copied and only the rims blended; the result must not show the seam.
+    Sprite s = MustParse(R"({"shape": "circle", "size": [90, 90], "fill": "#FFB400", "gradient": "#FF3B6B",
+        "outline": "#FFFFFF", "outlineWidth": 6, "eyes": true})");
+    Image img = Rasterize(s, 90, 90);
+    OffscreenCanvas c(100, 100);
+    DrawList l = List(100, 100, {Item(&s, {5, 5, 90, 90})});
+    l.clear = {0.1f, 0.2f, 0.8f, 1};
+    c.Draw(l);
+    Px bg{26, 51, 204, 255};
+    int worst = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 90; ++x) {
+            Px src = At(img, x, y), got = At(c, x + 5, y + 5);
+            auto mix = [&](int s8, int d8) { return (s8 * src.a + d8 * (255 - src.a) + 127) / 255; };
+            Px want{mix(src.r, bg.r), mix(src.g, bg.g), mix(src.b, bg.b), 255};
+            worst = std::max({worst, std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+        }
+    EXPECT_LE(worst, 4);  // SDL blends with a shift, not an exact division
+}
+
 TEST(Renderer, TintMultipliesColourAndAlphaBlends) {
     Sprite white = MustParse(R"({"shape": "rect", "size": [16, 16]})");
     Sprite grey = MustParse(R"({"shape": "rect", "size": [16, 16], "fill": [0.5, 0.5, 0.5, 1]})");
     OffscreenCanvas c(64, 16);
-    DrawList l = List(64, 16, {Item(&white, {0, 0, 16, 16}, {1, 0.5f, 0, 1}), Item(&white, {16, 0, 16, 16}, {1, 0, 0, 0.5f}),
-                               Item(&grey, {32, 0, 16, 16}, {1, 1, 0, 1}), Item(nullptr, {48, 0, 16, 16}, {0, 0, 1, 0.25f})});
+    DrawList l = List(64, 16,
+                      {Item(&white, {0, 0, 16, 16}, {1, 0.5f, 0, 1}), Item(&white, {16, 0, 16, 16}, {1, 0, 0, 0.5f}),
+                       Item(&grey, {32, 0, 16, 16}, {1, 1, 0, 1}), Item(nullptr, {48, 0, 16, 16}, {0, 0, 1, 0.25f})});
     l.clear = {0, 0, 0, 1};
     c.Draw(l);
     EXPECT_TRUE(Near(At(c, 8, 8), {255, 128, 0, 255})) << Str(At(c, 8, 8));
@@ -306,7 +347,8 @@ TEST(Renderer, FillAmountCoversItsShareFromTheOrigin) {
                     red += isRed;
                     wrong += isRed != k.covered.contains({x + 0.5f, y + 0.5f});
                 }
-            EXPECT_EQ(red, static_cast<int>(k.covered.w * k.covered.h)) << "amount " << k.amount << " origin " << k.origin;
+            EXPECT_EQ(red, static_cast<int>(k.covered.w * k.covered.h))
+                << "amount " << k.amount << " origin " << k.origin;
             EXPECT_EQ(wrong, 0) << "amount " << k.amount << " origin " << k.origin << (s ? " sprite" : " solid");
         }
     }
@@ -367,6 +409,20 @@ TEST(Renderer, RotationAndFlipTurnThePicture) {
     EXPECT_TRUE(Near(At(c, 20, 13), {255, 0, 0, 255}, 8)) << Str(At(c, 20, 13));
     EXPECT_TRUE(Near(At(c, 20, 27), {0, 0, 255, 255}, 8)) << Str(At(c, 20, 27));
 
+    it.fill = FillMethod::Horizontal;  // the left half only, then turned: on top
+    it.fillAmount = 0.5f;
+    c.Draw(List(40, 40, {it}));
+    EXPECT_TRUE(Near(At(c, 20, 13), {255, 0, 0, 255}, 8)) << Str(At(c, 20, 13));
+    EXPECT_TRUE(Near(At(c, 20, 27), {0, 0, 0, 255}, 0)) << Str(At(c, 20, 27));
+
+    DrawItem corner = Item(&pic, {20, 0, 20, 20});  // about its top-left corner: swings down-left
+    corner.pivot = {0, 0};
+    corner.angle = 90;
+    c.Draw(List(40, 40, {corner}));
+    EXPECT_EQ(At(c, 10, 10).a, 255);
+    EXPECT_TRUE(Near(At(c, 10, 5), {255, 0, 0, 255}, 8)) << Str(At(c, 10, 5));
+    EXPECT_TRUE(Near(At(c, 30, 10), {0, 0, 0, 255}, 0));
+
     DrawItem bar = Item(nullptr, {0, 18, 40, 4}, kWhite);  // a solid bar turned upright about its centre
     bar.angle = 90;
     c.Draw(List(40, 40, {bar}));
@@ -415,25 +471,18 @@ TEST(Renderer, PictureDependsOnlyOnTheListNotOnEarlierFrames) {
     EXPECT_EQ(std::memcmp(fresh.pixels(), used.pixels(), 160 * 120 * 4), 0);
 }
 
-TEST(Renderer, RasterSizeIsExactWhenSmallAndOnACoarseningGrid) {
-    struct Case {
-        int in, out;
-    } cases[] = {{0, 1}, {1, 1}, {63, 63}, {64, 64}, {65, 66}, {127, 128}, {128, 128}, {130, 132}, {301, 304}, {5000, 4096}};
-    for (auto [in, out] : cases) EXPECT_EQ(SdlRenderer::RasterSize(in), out) << in;
-    for (int n = 64; n < 4000; n += 7) EXPECT_LE(std::abs(SdlRenderer::RasterSize(n) - n), n / 64 + 1) << n;
-}
-
 TEST(Renderer, CacheRastersOncePerSizeAndStaysInBudget) {
     Sprite a = MustParse(R"({"shape": "circle", "size": [100, 100]})");
     OffscreenCanvas c(300, 300);
-    DrawList l = List(300, 300, {Item(&a, {0, 0, 100, 100}), Item(&a, {100, 0, 100, 100}), Item(&a, {0, 100, 200, 200})});
+    DrawList l =
+        List(300, 300, {Item(&a, {0, 0, 100, 100}), Item(&a, {100, 0, 100, 100}), Item(&a, {0, 100, 200, 200})});
     c.Draw(l);
     c.Draw(l);
     EXPECT_EQ(c.drawer().stats().spriteRasters, 2);
     c.drawer().setCacheBudget(1);  // only what the current frame draws survives
     c.Draw(List(300, 300, {Item(&a, {0, 0, 50, 50})}));
     EXPECT_EQ(c.drawer().stats().cachedTextures, 1u);
-    EXPECT_EQ(c.drawer().stats().cachedBytes, 50u * 50 * 4);
+    EXPECT_LE(c.drawer().stats().cachedBytes, 2u * 50 * 50 * 4);
 }
 
 // A showcase of the intended look, saved as PNG and read back bit for bit.
@@ -441,12 +490,16 @@ TEST(Renderer, CacheRastersOncePerSizeAndStaysInBudget) {
 TEST(Renderer, DemoPictureSavesAsPngAndReadsBackEqual) {
     auto parse = [](const char* j) { return MustParse(j); };
     Sprite bg = parse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF", "gradient": "#C9F2FF"})");
-    Sprite grass = parse(R"({"shape": "roundrect", "size": [1400, 300], "radius": 150, "fill": "#7ED957", "gradient": "#4CB944"})");
-    Sprite piano = parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FF5A5F", "gradient": "#FF3B6B",
+    Sprite grass = parse(
+        R"({"shape": "roundrect", "size": [1400, 300], "radius": 150, "fill": "#7ED957", "gradient": "#4CB944"})");
+    Sprite piano =
+        parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FF5A5F", "gradient": "#FF3B6B",
         "outline": "#FFFFFF", "outlineWidth": 10, "label": "Piano", "labelSize": 56})");
-    Sprite drums = parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FFB400", "gradient": "#FF8C00",
+    Sprite drums =
+        parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FFB400", "gradient": "#FF8C00",
         "outline": "#FFFFFF", "outlineWidth": 10, "label": "Drums", "labelSize": 56})");
-    Sprite songs = parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#8A5CFF", "gradient": "#6A3DF0",
+    Sprite songs =
+        parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#8A5CFF", "gradient": "#6A3DF0",
         "outline": "#FFFFFF", "outlineWidth": 10, "label": "Songs", "labelSize": 56})");
     Sprite star = parse(R"({"shape": "star", "size": [200, 200], "points": 5, "inner": 0.5, "fill": "#FFE14D",
         "gradient": "#FFB800", "outline": "#FFFFFF", "outlineWidth": 8})");
@@ -489,7 +542,8 @@ TEST(Renderer, DemoPictureSavesAsPngAndReadsBackEqual) {
     std::string path = (TestDir() / "render-demo.png").string();
     std::string err;
     ASSERT_TRUE(c.SavePng(path, &err)) << err;
-    if (const char* keep = std::getenv("TT_RENDER_DEMO")) fs::copy_file(path, keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("TT_RENDER_DEMO"))
+        fs::copy_file(path, keep, fs::copy_options::overwrite_existing);
     auto back = LoadImageFile(path, &err);
     ASSERT_TRUE(back) << err;
     ASSERT_EQ(back->w, 1280);

@@ -1,0 +1,138 @@
+// Software drawing speed: a busy frame of cached vector sprites, and the one-off costs
+// (rasterizing a sprite, saving a screenshot).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "backends/sdl/SdlRenderer.h"
+#include "engine/core/Value.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Raster.h"
+#include "engine/render/Sprite.h"
+
+namespace {
+
+tt::Sprite Parse(const std::string& json) {
+    std::string err;
+    auto s = tt::ParseSprite(tt::ParseJson(json), "bench", &err);
+    if (!s) std::abort();
+    return *s;
+}
+
+const char* kColours[] = {"#FF5A5F", "#FFB400", "#8A5CFF", "#3CC8A0", "#4DA3FF", "#FF7EB6", "#7ED957", "#FFE14D"};
+
+struct Scene {
+    tt::Sprite background = Parse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF", "gradient": "#C9F2FF"})");
+    std::vector<tt::Sprite> cards;
+    tt::DrawList list;
+
+    // Sprites 40 to maxSide pixels wide (220: the 300 cards cover the screen about 3.7 times).
+    explicit Scene(float turnedShare, float maxSide = 220) {
+        for (const char* c : kColours)
+            cards.push_back(Parse(std::string(R"({"shape": "roundrect", "size": [200, 140], "radius": 32, "fill": ")") +
+                                  c + R"(", "outline": "#FFFFFF", "outlineWidth": 8})"));
+        list.width = 1280;
+        list.height = 800;
+        tt::DrawItem bg;
+        bg.sprite = &background;
+        bg.dst = {0, 0, 1280, 800};
+        list.items.push_back(bg);
+        uint32_t seed = 12345;
+        auto rnd = [&](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.f;
+        };
+        for (int i = 0; i < 300; ++i) {
+            tt::DrawItem it;
+            it.sprite = &cards[i % cards.size()];
+            float w = rnd(40, maxSide), h = w * rnd(0.6f, 0.9f);
+            it.dst = {rnd(-20, 1280 - w + 20), rnd(-20, 800 - h + 20), w, h};
+            it.pivot = {w / 2, h / 2};
+            if (rnd(0, 1) < turnedShare) it.angle = rnd(-20, 20);
+            list.items.push_back(it);
+        }
+    }
+};
+
+void BM_Frame300Sprites(benchmark::State& state) {
+    Scene scene(state.range(0) / 100.f, static_cast<float>(state.range(1)));
+    tt::OffscreenCanvas canvas(1280, 800);
+    canvas.Draw(scene.list);  // rasterize once, as the first frame of a scene does
+    for (auto _ : state) {
+        canvas.Draw(scene.list);
+        benchmark::DoNotOptimize(canvas.pixels());
+    }
+    state.counters["rasters"] = canvas.drawer().stats().spriteRasters;
+}
+// Arguments: percent of the sprites drawn turned, widest sprite in pixels.
+BENCHMARK(BM_Frame300Sprites)->Args({0, 220})->Args({10, 220})->Args({0, 140})->Unit(benchmark::kMillisecond);
+
+// The same frame with some sprites pulsing and turning, so each of them is rasterized anew
+// every frame (a fresh size and angle each time).
+void BM_Frame300SpritesAnimated(benchmark::State& state) {
+    Scene scene(0);
+    tt::OffscreenCanvas canvas(1280, 800);
+    canvas.Draw(scene.list);
+    int animated = static_cast<int>(state.range(0));
+    std::vector<tt::DrawItem> rest(scene.list.items.begin() + 1, scene.list.items.begin() + 1 + animated);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < animated; ++i) {
+            tt::DrawItem& it = scene.list.items[1 + i];
+            float s = 1 + 0.1f * std::sin(frame * 0.2f + i);
+            it.dst.w = rest[i].dst.w * s;
+            it.dst.h = rest[i].dst.h * s;
+            it.angle = static_cast<float>((frame * 3 + i * 10) % 360);
+        }
+        canvas.Draw(scene.list);
+        benchmark::DoNotOptimize(canvas.pixels());
+    }
+}
+BENCHMARK(BM_Frame300SpritesAnimated)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrame300Sprites(benchmark::State& state) {
+    Scene scene(0);
+    for (auto _ : state) {
+        tt::OffscreenCanvas canvas(1280, 800);
+        canvas.Draw(scene.list);
+        benchmark::DoNotOptimize(canvas.pixels());
+    }
+}
+BENCHMARK(BM_FirstFrame300Sprites)->Unit(benchmark::kMillisecond);
+
+// Rasterizing one sprite into memory (textures add an allocation; see the first-frame case).
+void BM_RasterizeCard(benchmark::State& state) {
+    tt::Sprite card = Parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FF5A5F",
+        "gradient": "#FF3B6B", "outline": "#FFFFFF", "outlineWidth": 8, "label": "Piano", "labelSize": 48})");
+    std::vector<uint32_t> pixels(300 * 200);
+    for (auto _ : state) {
+        tt::RasterizeArgb(card, 300, 200, 0, false, false, pixels.data(), 300 * 4);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_RasterizeCard)->Unit(benchmark::kMicrosecond);
+
+void BM_RasterizeCharacter(benchmark::State& state) {
+    tt::Sprite buddy = Parse(R"({"shape": "circle", "size": [260, 260], "fill": "#3CC8A0", "outline": "#FFFFFF",
+        "outlineWidth": 10, "eyes": true, "smile": true})");
+    std::vector<uint32_t> pixels(260 * 260);
+    for (auto _ : state) {
+        tt::RasterizeArgb(buddy, 260, 260, 0, false, false, pixels.data(), 260 * 4);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_RasterizeCharacter)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveScreenshot(benchmark::State& state) {
+    Scene scene(0);
+    tt::OffscreenCanvas canvas(1280, 800);
+    canvas.Draw(scene.list);
+    std::string path = (std::filesystem::temp_directory_path() / "tt-bench-shot.png").string();
+    for (auto _ : state) benchmark::DoNotOptimize(canvas.SavePng(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveScreenshot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
