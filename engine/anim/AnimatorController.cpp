@@ -322,11 +322,8 @@ void ReadTransitions(Reader& r, const Value& v, AnimatorController& c) {
                           [](const AnimatorTransition& t) { return t.from < 0; });
 }
 
-struct Store {
-    std::map<std::string, std::unique_ptr<AnimatorController>> byName;
-};
-Store& store() {
-    static Store s;
+AssetStore<AnimatorController>& store() {
+    static AssetStore<AnimatorController> s;
     return s;
 }
 
@@ -361,29 +358,15 @@ std::optional<AnimatorController> ParseAnimatorController(const std::string& nam
     return c;
 }
 
-const AnimatorController* AnimatorControllers::Find(const std::string& name) {
-    auto& s = store();
-    auto it = s.byName.find(name);
-    return it == s.byName.end() ? nullptr : it->second.get();
-}
+const AnimatorController* AnimatorControllers::Find(const std::string& name) { return store().Find(name); }
 
-const AnimatorController* AnimatorControllers::Add(AnimatorController c) {
-    auto& slot = store().byName[c.name];
-    if (slot) *slot = std::move(c);
-    else slot = std::make_unique<AnimatorController>(std::move(c));
-    return slot.get();
-}
+const AnimatorController* AnimatorControllers::Add(AnimatorController c) { return store().Add(std::move(c)); }
 
 void AnimatorControllers::LoadSection(const Value& section, const std::string& file, std::vector<std::string>& errors) {
-    if (!section.isObject()) {
-        errors.push_back(file + ": animators: expected an object of name: controller");
-        return;
-    }
-    for (auto& [name, v] : section.asObject())
-        if (auto c = ParseAnimatorController(name, v, file + ": animators." + name, errors)) Add(std::move(*c));
+    store().LoadSection(section, file, "animators", errors, ParseAnimatorController);
 }
 
-void AnimatorControllers::Clear() { store().byName.clear(); }
+void AnimatorControllers::Clear() { store().Clear(); }
 
 TT_ASSET_BANK("animators", AnimatorControllers::LoadSection, AnimatorControllers::Clear);
 

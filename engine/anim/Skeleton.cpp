@@ -82,11 +82,8 @@ void ReadEvents(Reader& r, const Value& v, const std::string& field, SkeletonAni
     std::stable_sort(a.events.begin(), a.events.end(), [](auto& x, auto& y) { return x.time < y.time; });
 }
 
-struct Store {
-    std::map<std::string, std::unique_ptr<SkeletonData>> byName;
-};
-Store& store() {
-    static Store s;
+AssetStore<SkeletonData>& store() {
+    static AssetStore<SkeletonData> s;
     return s;
 }
 
@@ -148,29 +145,15 @@ std::optional<SkeletonData> ParseSkeletonData(const std::string& name, const Val
     return d;
 }
 
-const SkeletonData* Skeletons::Find(const std::string& name) {
-    auto& s = store();
-    auto it = s.byName.find(name);
-    return it == s.byName.end() ? nullptr : it->second.get();
-}
+const SkeletonData* Skeletons::Find(const std::string& name) { return store().Find(name); }
 
-const SkeletonData* Skeletons::Add(SkeletonData d) {
-    auto& slot = store().byName[d.name];
-    if (slot) *slot = std::move(d);
-    else slot = std::make_unique<SkeletonData>(std::move(d));
-    return slot.get();
-}
+const SkeletonData* Skeletons::Add(SkeletonData d) { return store().Add(std::move(d)); }
 
 void Skeletons::LoadSection(const Value& section, const std::string& file, std::vector<std::string>& errors) {
-    if (!section.isObject()) {
-        errors.push_back(file + ": skeletons: expected an object of name: skeleton");
-        return;
-    }
-    for (auto& [name, v] : section.asObject())
-        if (auto d = ParseSkeletonData(name, v, file + ": skeletons." + name, errors)) Add(std::move(*d));
+    store().LoadSection(section, file, "skeletons", errors, ParseSkeletonData);
 }
 
-void Skeletons::Clear() { store().byName.clear(); }
+void Skeletons::Clear() { store().Clear(); }
 
 TT_ASSET_BANK("skeletons", Skeletons::LoadSection, Skeletons::Clear);
 

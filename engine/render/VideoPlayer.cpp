@@ -1,6 +1,7 @@
 #include "engine/render/VideoPlayer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -8,8 +9,8 @@
 
 namespace tt {
 namespace {
-std::map<std::string, VideoClip, std::less<>>& clips() {
-    static std::map<std::string, VideoClip, std::less<>> c;
+AssetStore<VideoClip>& clips() {
+    static AssetStore<VideoClip> c;
     return c;
 }
 std::vector<VideoPlayer*>& showing() {
@@ -17,46 +18,42 @@ std::vector<VideoPlayer*>& showing() {
     return s;
 }
 
+// {"length": seconds, "title": "...", "background": colour, "foreground": colour}
+std::optional<VideoClip> parseVideo(const std::string& name, const Value& v, const std::string& where,
+                                    std::vector<std::string>& errors) {
+    LoadContext ctx;
+    ctx.file = where;
+    ctx.errors = &errors;
+    VideoClip c;
+    c.name = name;
+    c.title = name;
+    const Value* len = v.find("length");
+    if (!len || !len->isNumber() || len->asNumber() <= 0) {
+        ctx.field = "length";
+        ctx.error("a video needs a positive length in seconds");
+        return std::nullopt;
+    }
+    c.length = len->asNumber();
+    if (const Value* t = v.find("title"); t && t->isString()) c.title = t->asString();
+    if (const Value* b = v.find("background")) {
+        ctx.field = "background";
+        Codec<Color>::read(*b, c.background, ctx);
+    }
+    if (const Value* f = v.find("foreground")) {
+        ctx.field = "foreground";
+        Codec<Color>::read(*f, c.foreground, ctx);
+    }
+    return c;
+}
+
 void loadVideos(const Value& section, const std::string& file, std::vector<std::string>& errors) {
-    if (!section.isObject()) {
-        errors.push_back(file + ": videos: expected an object of clips");
-        return;
-    }
-    for (auto& [name, v] : section.asObject()) {
-        LoadContext ctx;
-        ctx.file = file;
-        ctx.objectPath = "videos." + name;
-        ctx.errors = &errors;
-        VideoClip c;
-        c.name = name;
-        c.title = name;
-        const Value* len = v.find("length");
-        if (!len || !len->isNumber() || len->asNumber() <= 0) {
-            ctx.field = "length";
-            ctx.error("a video needs a positive length in seconds");
-            continue;
-        }
-        c.length = len->asNumber();
-        if (const Value* t = v.find("title"); t && t->isString()) c.title = t->asString();
-        if (const Value* b = v.find("background")) {
-            ctx.field = "background";
-            Codec<Color>::read(*b, c.background, ctx);
-        }
-        if (const Value* f = v.find("foreground")) {
-            ctx.field = "foreground";
-            Codec<Color>::read(*f, c.foreground, ctx);
-        }
-        clips()[name] = c;
-    }
+    clips().LoadSection(section, file, "videos", errors, parseVideo);
 }
 }  // namespace
 
-TT_ASSET_BANK("videos", loadVideos, [] { clips().clear(); });
+TT_ASSET_BANK("videos", loadVideos, [] { clips().Clear(); });
 
-const VideoClip* AssetTraits<VideoClip>::Find(const std::string& name) {
-    auto it = clips().find(name);
-    return it == clips().end() ? nullptr : &it->second;
-}
+const VideoClip* AssetTraits<VideoClip>::Find(const std::string& name) { return clips().Find(name); }
 
 const std::vector<VideoPlayer*>& VideoPlayer::Showing() { return showing(); }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Video playback stand-in: a clip has a length, a title and colours; "playing" it shows an
 // animated title card over the screen for that long and reports start and end like a player.
-#include <map>
 #include <string>
 
 #include "engine/core/Component.h"
