@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "backends/sdl/Screenshot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -104,6 +105,8 @@ Process::Process(AppOptions opt) : opt_(std::move(opt)) {
     SettingsStore::Open(opt_.dataDir + "/settings.db");
     Analytics::Open(opt_.dataDir, opt_.eventsOut);
     Analytics::SetFrameSource([] { return Time::frameCount; });
+    Platform::SetDataDir(opt_.dataDir);
+    Platform::SetCapturer(SaveFrameAsPng);
     Screen::width = opt_.width;
     Screen::height = opt_.height;
     Platform::SetScreenSize(opt_.width, opt_.height);

@@ -1,18 +1,13 @@
 // The headless backend: a fixed 60 Hz clock driven by a scenario script, sound recorded instead
 // of played, and screenshots drawn off screen with the same renderer as the window.
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "app/Application.h"
 #include "backends/headless/ScenarioRunner.h"
-#include "backends/sdl/SdlRenderer.h"
+#include "backends/sdl/Screenshot.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/Synth.h"
-#include "engine/core/Log.h"
-#include "engine/core/Screen.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/SceneDraw.h"
 
 namespace tt {
 
@@ -26,19 +21,7 @@ int RunHeadless(const AppOptions& opt) {
     {
         Process process(opt);
         ScenarioRunner runner(process);
-        runner.screenshot = [&](const std::string& path) {
-            OffscreenCanvas canvas(Screen::width, Screen::height);
-            if (!canvas.ok()) return false;
-            DrawList dl;
-            BuildDrawList(dl);
-            canvas.Draw(dl);
-            std::string err;
-            if (!canvas.SavePng(path, &err)) {
-                Log::error("screenshot ", path, ": ", err);
-                return false;
-            }
-            return true;
-        };
+        runner.screenshot = SaveFrameAsPng;
         failures = runner.RunFile(opt.script);
         process.End();
     }

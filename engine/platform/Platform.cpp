@@ -14,6 +14,8 @@ struct State {
     std::vector<Platform::Call> calls;
     int width = -1, height = -1;  // -1: follow Screen
     int sleepTimeout = Platform::kSystemSetting;
+    Platform::Capturer capturer;
+    std::string dataDir = ".";
 };
 
 State& S() {
@@ -73,5 +75,26 @@ void Platform::SetSleepTimeout(int v) {
 
 const std::vector<Platform::Call>& Platform::Calls() { return S().calls; }
 void Platform::ClearCalls() { S().calls.clear(); }
+
+void Platform::SetCapturer(Capturer c) { S().capturer = std::move(c); }
+void Platform::SetDataDir(const std::string& dir) { S().dataDir = dir; }
+
+std::string Platform::SaveScreenshot(const std::string& fileName) {
+    // Only a plain file name: the picture always lands in the screenshots folder.
+    if (fileName.empty() || fileName.find('/') != std::string::npos || fileName.find("..") != std::string::npos) {
+        Log::error("platform: screenshot name \"", fileName, "\" is not a plain file name");
+        return "";
+    }
+    std::string path = S().dataDir + "/screenshots/" + fileName;
+    S().calls.push_back({"screenshot", path});
+    bool ok = false;
+    try {
+        ok = S().capturer && S().capturer(path);
+    } catch (const std::exception& e) {
+        Log::error("platform: screenshot failed: ", e.what());
+    }
+    if (!ok) Log::warn("platform: no screenshot saved (", path, ")");
+    return ok ? path : "";
+}
 
 }  // namespace tt

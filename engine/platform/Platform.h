@@ -2,6 +2,7 @@
 // Platform services (browser, in-app review, vibration, screen size, sleep time-out) behind a
 // small interface: the desktop backend does the real thing, the recording form only logs.
 // Every call is recorded whatever the backend, so tests and scenarios can check it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,14 @@ public:
     static int SleepTimeout();  // starts at kSystemSetting
     static void SetSleepTimeout(int v);
 
-    // what: "link", "review-request", "review-launch", "vibrate", "sleep-timeout"
+    // Saves the picture on the screen as a PNG in the data folder's screenshots/ and returns its
+    // path ("" when it could not be saved). The backend that draws supplies the capturer.
+    static std::string SaveScreenshot(const std::string& fileName);
+    using Capturer = std::function<bool(const std::string& path)>;
+    static void SetCapturer(Capturer c);
+    static void SetDataDir(const std::string& dir);
+
+    // what: "link", "review-request", "review-launch", "vibrate", "sleep-timeout", "screenshot"
     struct Call {
         std::string what;
         std::string arg;
