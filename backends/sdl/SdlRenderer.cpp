@@ -464,6 +464,11 @@ void OffscreenCanvas::Draw(const DrawList& list) {
     if (!drawer_) return;
     drawer_->Draw(list);
     SDL_RenderFlush(renderer_);
+    // A screen has no alpha: blending translucent items leaves the surface's alpha below 255,
+    // which a window never shows. Make the picture opaque, as the window reads back.
+    auto* px = static_cast<uint32_t*>(surface_->pixels);
+    size_t n = static_cast<size_t>(w_) * h_;
+    for (size_t i = 0; i < n; ++i) px[i] |= 0xFF000000u;
 }
 
 const uint32_t* OffscreenCanvas::pixels() {

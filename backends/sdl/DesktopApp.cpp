@@ -1,0 +1,323 @@
+#include "backends/sdl/DesktopApp.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "backends/sdl/Png.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/SceneDraw.h"
+
+namespace tt {
+
+using Clock = std::chrono::steady_clock;
+
+// The sound device pulls the mix in blocks of 512 frames at 48 kHz (about 11 ms). SDL re-blocks
+// whatever the driver wants, so the callback always sees this format.
+class SdlAudio : public AudioBackend {
+public:
+    void Start(Mixer& mixer) override {
+        SDL_AudioSpec want{};
+        want.freq = 48000;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 512;
+        want.callback = [](void* user, Uint8* stream, int len) {
+            static_cast<Mixer*>(user)->Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+        };
+        want.userdata = &mixer;
+        dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
+        if (!dev_) {
+            have_ = {};
+            Log::warn("no sound device (", SDL_GetError(), "); the application runs silent");
+            return;
+        }
+        SDL_PauseAudioDevice(dev_, 0);
+    }
+    void Stop() override {
+        if (dev_) SDL_CloseAudioDevice(dev_);
+        dev_ = 0;
+        have_ = {};
+    }
+    ~SdlAudio() override { Stop(); }
+
+    SDL_AudioDeviceID device() const { return dev_; }
+    const SDL_AudioSpec& spec() const { return have_; }
+
+private:
+    SDL_AudioDeviceID dev_ = 0;
+    SDL_AudioSpec have_{};
+};
+
+// Links open in the system browser; a review shows a small thank-you card; vibration is logged.
+class DesktopPlatform : public PlatformBackend {
+public:
+    void OpenURL(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) != 0) Log::warn("could not open ", url, ": ", SDL_GetError());
+    }
+    void RequestReview() override { Log::info("review requested"); }
+    void LaunchReview() override { cardUntil = Clock::now() + std::chrono::milliseconds(2500); }
+    void Vibrate() override { Log::info("vibrate"); }
+    Clock::time_point cardUntil{};
+};
+
+namespace {
+
+void appendThankYouCard(DrawList& dl) {
+    float W = static_cast<float>(dl.width), H = static_cast<float>(dl.height);
+    DrawItem shade;
+    shade.dst = {0, 0, W, H};
+    shade.tint = {0, 0, 0, 0.35f};
+    dl.items.push_back(shade);
+    DrawItem card;
+    card.dst = {W * 0.3f, H * 0.35f, W * 0.4f, H * 0.3f};
+    card.tint = {1, 0.98f, 0.9f, 1};
+    dl.items.push_back(card);
+    DrawItem text;
+    text.text = "Thank you!";
+    text.fontSize = std::round(H * 0.07f);
+    text.dst = card.dst;
+    text.tint = {0.95f, 0.45f, 0.2f, 1};
+    dl.items.push_back(text);
+}
+
+Vec2 fromWindow(int x, int y) { return {static_cast<float>(x), static_cast<float>(Screen::height - y)}; }
+
+// The mouse is one more finger (device -1); mice that SDL makes up from touches are ignored,
+// the fingers themselves arrive as finger events.
+constexpr int64_t kMouseDevice = -1;
+
+int64_t fingerDevice(const SDL_TouchFingerEvent& f) { return static_cast<int64_t>(f.fingerId) * 31 + f.touchId; }
+
+bool envIs(const char* name, const char* value) {
+    const char* v = std::getenv(name);
+    return v && std::string(v) == value;
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp() = default;
+DesktopApp::~DesktopApp() { Close(); }
+
+void DesktopApp::fail(const char* what) {
+    std::fprintf(stderr, "tapatune: %s: %s\n", what, SDL_GetError());
+    Close();
+}
+
+bool DesktopApp::Open(const AppOptions& opt) {
+    Close();
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        std::fprintf(stderr,
+                     "tapatune: no display is available. Run headless instead, e.g.\n"
+                     "  tapatune --headless --script content/tour.scn --events-out - --shots out/shots\n");
+        return false;
+    }
+    // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+        fail("cannot start the window");
+        return false;
+    }
+    sdlStarted_ = true;
+    window_ = SDL_CreateWindow("Tapatune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width, opt.height,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        fail("cannot open a window");
+        return false;
+    }
+    // TT_SOFTWARE_RENDER=1 draws with the software renderer (the same pixels as headless shots).
+    software_ = envIs("TT_SOFTWARE_RENDER", "1");
+    // The software picture goes straight to the window as a plain image; by default SDL would
+    // upload it through an OpenGL texture each frame, which under a virtual display means a
+    // software GL stack costing several ms and about 100 MB.
+    if (software_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = software_ ? nullptr : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        fail("no renderer");
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Log::info("renderer: ", info.name, vsync_ ? " (vsync)" : "");
+
+    platform_ = std::make_unique<DesktopPlatform>();
+    Platform::SetBackend(platform_.get());
+    audio_ = std::make_unique<SdlAudio>();
+    Audio::SetBackend(audio_.get());
+    drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    process_ = std::make_unique<Process>(opt);
+    if (!process_->Start(opt.scene)) {
+        Close();
+        return false;
+    }
+    shotsDir_ = opt.shotsDir.empty() ? process_->options().dataDir + "/screenshots" : opt.shotsDir;
+    shotCount_ = 0;
+    running_ = true;
+    return true;
+}
+
+void DesktopApp::Close() {
+    // The world goes before the drawer and the sound device it may still be using.
+    process_.reset();
+    drawer_.reset();
+    if (audio_) {
+        Audio::SetBackend(nullptr);
+        audio_.reset();
+    }
+    if (platform_) {
+        Platform::SetBackend(nullptr);
+        platform_.reset();
+    }
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) SDL_Quit();
+    sdlStarted_ = false;
+    running_ = fullscreen_ = shootRequested_ = false;
+}
+
+void DesktopApp::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: running_ = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                Screen::width = e.window.data1;
+                Screen::height = e.window.data2;
+                Platform::SetScreenSize(Screen::width, Screen::height);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                Input::CancelAll();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                Input::FingerDown(kMouseDevice, fromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
+                Input::FingerMove(kMouseDevice, fromWindow(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                Input::FingerUp(kMouseDevice, fromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2 p{e.tfinger.x * Screen::width, (1 - e.tfinger.y) * Screen::height};
+            int64_t dev = fingerDevice(e.tfinger);
+            if (e.type == SDL_FINGERDOWN) Input::FingerDown(dev, p);
+            else if (e.type == SDL_FINGERMOTION) Input::FingerMove(dev, p);
+            else Input::FingerUp(dev, p);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: handleKey(e); break;
+        default: break;
+    }
+}
+
+void DesktopApp::handleKey(const SDL_Event& e) {
+    SDL_Keycode key = e.key.keysym.sym;
+    if (e.type == SDL_KEYUP) {
+        // the arrow keys stand in for tilting the device; letting go levels it
+        if (key == SDLK_LEFT || key == SDLK_RIGHT) Input::acceleration.x = 0;
+        if (key == SDLK_UP || key == SDLK_DOWN) Input::acceleration.y = 0;
+        return;
+    }
+    switch (key) {
+        case SDLK_ESCAPE: Log::info("back pressed"); break;  // the platform back action
+        case SDLK_F11:
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            break;
+        case SDLK_F12: shootRequested_ = true; break;
+        case SDLK_LEFT: Input::acceleration.x = -0.5f; break;
+        case SDLK_RIGHT: Input::acceleration.x = 0.5f; break;
+        case SDLK_UP: Input::acceleration.y = 0.5f; break;
+        case SDLK_DOWN: Input::acceleration.y = -0.5f; break;
+        default: break;
+    }
+}
+
+void DesktopApp::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void DesktopApp::Frame(float dt) {
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto t0 = Clock::now();
+    Step(dt);
+    auto t1 = Clock::now();
+    Draw();
+    if (shootRequested_) takeScreenshot();
+    auto t2 = Clock::now();
+    Present();
+    auto t3 = Clock::now();
+    times_ = {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
+}
+
+void DesktopApp::Step(float dt) {
+    if (process_) process_->Step(dt);
+}
+
+void DesktopApp::Draw() {
+    if (!drawer_ || !process_->running()) return;
+    BuildDrawList(drawList_);
+    if (Clock::now() < platform_->cardUntil) appendThankYouCard(drawList_);
+    drawer_->Draw(drawList_);
+    SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
+}
+
+void DesktopApp::Present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+std::vector<uint32_t> DesktopApp::ReadPixels() const {
+    int w = drawList_.width, h = drawList_.height;
+    if (!renderer_ || w <= 0 || h <= 0) return {};
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    SDL_Rect all{0, 0, w, h};
+    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0) {
+        Log::error("reading the window's pixels: ", SDL_GetError());
+        return {};
+    }
+    return px;
+}
+
+bool DesktopApp::SaveScreenshot(const std::string& path) const {
+    std::vector<uint32_t> px = ReadPixels();
+    if (px.empty()) return false;
+    std::string err;
+    bool ok = SavePngArgb(path, drawList_.width, drawList_.height, px.data(), drawList_.width * 4, &err);
+    if (!ok) Log::error("screenshot: ", err);
+    return ok;
+}
+
+void DesktopApp::takeScreenshot() {
+    shootRequested_ = false;
+    std::string path = shotsDir_ + "/shot-" + std::to_string(++shotCount_) + ".png";
+    if (SaveScreenshot(path)) Log::warn("screenshot saved to ", path);
+}
+
+const SDL_AudioSpec& DesktopApp::audioSpec() const {
+    static const SDL_AudioSpec none{};
+    return audio_ ? audio_->spec() : none;
+}
+
+SDL_AudioDeviceID DesktopApp::audioDevice() const { return audio_ ? audio_->device() : 0; }
+
+}  // namespace tt
