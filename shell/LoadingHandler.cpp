@@ -8,6 +8,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Content.h"
 #include "menus/Scene_Assiatnt.h"
+#include "parental/AdditionParentalPanel.h"
 
 namespace tt {
 
@@ -66,12 +67,24 @@ Sequence LoadingHandler::LoadTarget() {
 }
 
 void LoadingHandler::Rate() {
-    SettingsStore::SetInt("RateDone", 1);
-    // The address is configuration, never a literal in code.
-    std::string store = Content::exists() ? Content::current().SettingString("links.storePage") : std::string();
-    if (store.empty()) Log::error("LoadingHandler.Rate: no \"links.storePage\" in the settings");
-    else Platform::OpenURL(store);
-    StartSequence(CompleteWait());
+    // The store page leaves the application, and a child can reach this button: a grown-up
+    // answers the parental gate first, and only a right answer rates. The loading screen goes on
+    // once the gate has closed, whatever the answer.
+    Ref<LoadingHandler> self = this;
+    auto goOn = [self] {
+        if (LoadingHandler* h = self.get(); h && h->isActiveAndEnabled()) h->StartSequence(h->CompleteWait());
+    };
+    bool asked = AdditionParentalPanel::AskFor(
+        "RateUs",
+        [] {
+            SettingsStore::SetInt("RateDone", 1);
+            // The address is configuration, never a literal in code.
+            std::string store = Content::exists() ? Content::current().SettingString("links.storePage") : std::string();
+            if (store.empty()) Log::error("LoadingHandler.Rate: no \"links.storePage\" in the settings");
+            else Platform::OpenURL(store);
+        },
+        goOn);
+    if (!asked) goOn();
 }
 
 void LoadingHandler::cross() {

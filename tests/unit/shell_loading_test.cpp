@@ -162,7 +162,7 @@ TEST_F(LoadingTest, HidingStopsTheSequence) {
     EXPECT_FALSE(EventLogged("HomeButtonTapped"));
 }
 
-TEST_F(LoadingTest, RateOpensTheConfiguredStorePageAndCrossCloses) {
+TEST_F(LoadingTest, RateAsksTheGateFirstAndCrossCloses) {
     // The store address comes from the settings file of the content.
     fs::path dir = fs::temp_directory_path() / "tt_shell_rate_content";
     fs::create_directories(dir);
@@ -175,11 +175,10 @@ TEST_F(LoadingTest, RateOpensTheConfiguredStorePageAndCrossCloses) {
     Enter("Lullabies", true);
     LoadingHandler::_LoadsceneName.reset();
     Show();
+    // This content has no parental gate: nothing opens, nothing is marked rated, the panel goes on.
     Find("Panel")->GetComponent<LoadingHandler>()->Rate();
-    EXPECT_EQ(SettingsStore::GetInt("RateDone"), 1);
-    ASSERT_EQ(Platform::Calls().size(), 1u);
-    EXPECT_EQ(Platform::Calls()[0].what, "link");
-    EXPECT_EQ(Platform::Calls()[0].arg, "market://details?id=test.shell");
+    EXPECT_EQ(SettingsStore::GetInt("RateDone"), 0);
+    EXPECT_TRUE(Platform::Calls().empty());
     Seconds(2.05);  // the rate button's own complete wait: 2 s, then a null target closes
     EXPECT_FALSE(PanelShown());
 
