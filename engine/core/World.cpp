@@ -410,7 +410,12 @@ void World::switchScene(const std::string& name) {
     active_ = std::move(next);
     Scene* s = active_.get();
     for (auto& r : s->roots) r->setScene(s);
-    for (size_t i = 0; i < s->roots.size(); ++i) refreshActivation(*s->roots[i], true);
+    // Hooks may move roots away (DontDestroyOnLoad from Awake) or add new ones: wake the roots
+    // the scene was built with, each once, wherever they are by then.
+    std::vector<Ref<GameObject>> roots;
+    for (auto& r : s->roots) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (GameObject* g = r.get()) refreshActivation(*g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {

@@ -241,6 +241,18 @@ void StaticFields::ResetAll() {
 
 // ---- operations and bindings
 
+// "GameObject.SetActive" shows or hides a binding's target, as scene data often needs.
+[[maybe_unused]] const bool kObjectOperations = [] {
+    TypeInfo& t = TypeRegistry::Add("GameObject", typeid(GameObject));
+    t.isInstance = [](const Component&) { return false; };
+    OpInfo setActive;
+    setActive.name = "SetActive";
+    setActive.arg = ArgKind::Bool;
+    setActive.onObject = [](GameObject& g, const Value& v) { g.SetActive(v.isBool() && v.asBool()); };
+    t.ops.push_back(std::move(setActive));
+    return true;
+}();
+
 const char* ArgKindName(ArgKind k) {
     switch (k) {
         case ArgKind::None: return "no argument";
@@ -297,6 +309,10 @@ bool CallOperation(GameObject& go, const std::string& call, const Value& arg, Ga
     const TypeInfo* type;
     const OpInfo* op;
     if (!ResolveOperation(call, arg, type, op, error)) return false;
+    if (op->onObject) {
+        op->onObject(go, arg);
+        return true;
+    }
     Component* c = go.GetComponent(*type);
     if (!c) {
         if (error) *error = "object " + go.path() + " has no " + type->name + " component";
@@ -309,6 +325,10 @@ bool CallOperation(GameObject& go, const std::string& call, const Value& arg, Ga
 void Binding::Invoke() const {
     GameObject* go = target.get();
     if (!go || !type || !op) return;  // a destroyed target counts as unset
+    if (op->onObject) {
+        op->onObject(*go, arg);
+        return;
+    }
     Component* c = go->GetComponent(*type);
     if (!c) {
         Log::warn("binding ", text, ": target has no ", type->name);
@@ -349,7 +369,7 @@ bool Codec<Binding>::read(const Value& v, Binding& out, LoadContext& ctx) {
     LoadContext* c = &ctx;
     std::string file = ctx.file, obj = ctx.objectPath, field = ctx.field;
     ctx.fixups.push_back([b, c, file, obj, field] {
-        if (b->target && !b->target->GetComponent(*b->type)) {
+        if (b->target && !b->op->onObject && !b->target->GetComponent(*b->type)) {
             std::string f0 = c->file, o0 = c->objectPath, d0 = c->field;
             c->file = file; c->objectPath = obj; c->field = field;
             c->error("binding target " + b->target->path() + " has no " + b->type->name + " component");

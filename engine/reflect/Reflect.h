@@ -271,6 +271,8 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const Value& arg, GameObject* objectArg)> call;
+    // Operations of the object itself ("GameObject.SetActive"): called on the target object.
+    std::function<void(GameObject&, const Value& arg)> onObject;
 };
 
 struct StaticFieldInfo {

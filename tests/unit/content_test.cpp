@@ -95,7 +95,8 @@ const char* kScene = R"({"objects": [
         "list": ["Canvas", "Canvas/Panel"],
         "pairs": [{"key": "a", "count": 2, "where": "Canvas"}],
         "onPoke": [{"target": "Canvas/Panel", "call": "Probe.Add", "arg": 10},
-                   {"target": "Canvas/Main", "call": "Probe.PokeObject", "arg": "Canvas"}]}]}
+                   {"target": "Canvas/Main", "call": "Probe.PokeObject", "arg": "Canvas"},
+                   {"target": "Canvas/Panel", "call": "GameObject.SetActive", "arg": true}]}]}
   ]}
 ]})";
 
@@ -132,6 +133,7 @@ TEST_F(ContentTest, FieldsReferencesAndBindingsFromSceneData) {
     p->onPoke.Invoke();
     EXPECT_EQ(panel->GetComponent<Probe>()->number, 14);  // bindings reach inactive objects too
     EXPECT_EQ(p->lastObject, world.Find("Canvas"));
+    EXPECT_TRUE(panel->activeSelf());  // objects can be shown and hidden by bindings too
     // Reflected values read back in the form scene data writes them.
     const TypeInfo* t = TypeRegistry::Find("Probe");
     EXPECT_EQ(ToJson(t->findField("other")->write(p)), "\"Canvas/Panel\"");

@@ -341,3 +341,33 @@ TEST_F(CoreTest, TimeScaleSlowsGameWaitsNotRealtimeWaits) {
     for (int i = 0; i < 30; ++i) world.Step(kFrame);
     EXPECT_TRUE(game);
 }
+
+namespace {
+class GoesPersistent : public Component {
+public:
+    void Awake() override { World::current().DontDestroyOnLoad(gameObject()); }
+};
+TT_COMPONENT(GoesPersistent);
+}  // namespace
+
+TEST_F(CoreTest, ObjectMadePersistentWhileItsSceneWakesDoesNotSkipTheNext) {
+    struct Source : SceneSource {
+        bool HasScene(const std::string& n) const override { return n == "A"; }
+        std::string SceneNameAt(int) const override { return "A"; }
+        int BuildIndexOf(const std::string&) const override { return 0; }
+        bool Build(const std::string&, Scene& s) override {
+            auto keeper = std::make_unique<GameObject>("Keeper");
+            keeper->AddComponent<GoesPersistent>();
+            s.roots.push_back(std::move(keeper));
+            auto next = std::make_unique<GameObject>("Next");
+            next->AddComponent<Recorder>()->label = "Next";
+            s.roots.push_back(std::move(next));
+            return true;
+        }
+    } src;
+    world.SetSceneSource(&src);
+    ASSERT_TRUE(world.LoadSceneImmediate("A"));
+    EXPECT_TRUE(world.Find("Keeper")->persistent());
+    EXPECT_TRUE(world.Find("Next")->activeInHierarchy());
+    EXPECT_EQ((std::vector<std::string>{"Next:Awake", "Next:OnEnable"}), take());
+}

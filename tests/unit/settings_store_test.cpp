@@ -363,13 +363,20 @@ TEST_F(SettingsStoreTest, EveryReturnedWriteSurvivesAKill) {
             }
         }
         close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 8000)(rng)));
+        // Kill at a random point, but only once the child is writing: a busy machine may take
+        // longer to fork and open than any fixed delay.
+        int32_t rec;
+        reportsInRun = 0;
+        int before = std::uniform_int_distribution<int>(0, 20)(rng);
+        while (reportsInRun < before && read(fds[0], &rec, sizeof rec) == sizeof rec) {
+            reported.push_back(rec);
+            ++reportsInRun;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended on its own: " << status;
-        int32_t rec;
-        reportsInRun = 0;
         while (read(fds[0], &rec, sizeof rec) == sizeof rec) {
             reported.push_back(rec);
             ++reportsInRun;
