@@ -1,0 +1,36 @@
+#include "menus/Request_Review.h"
+
+#include "engine/platform/SettingsStore.h"
+#include "engine/reflect/Reflect.h"
+#include "menus/RateUsHandler.h"
+
+namespace tt {
+
+void Request_Review::Start() {
+    if (SettingsStore::GetInt("IsReviewedCustom") <= 2 && SettingsStore::GetInt("IsReviewedCustom1") == 3 &&
+        SettingsStore::GetInt("rate") == 0) {
+        if (review_panel) review_panel->SetActive(true);
+        SettingsStore::SetInt("IsReviewedCustom", SettingsStore::GetInt("IsReviewedCustom") + 1);
+        SettingsStore::SetInt("IsReviewedCustom1", 0);
+    }
+    SettingsStore::SetInt("IsReviewedCustom1", SettingsStore::GetInt("IsReviewedCustom1") + 1);
+}
+
+void Request_Review::OnCheckRate() {
+    if (review_panel) review_panel->SetActive(false);
+    SettingsStore::SetInt("rate", 1);
+    RateUsHandler::OpenStorePageBehindGate();
+}
+
+void Request_Review::Later() {
+    if (review_panel) review_panel->SetActive(false);
+}
+
+void Request_Review::Reflect(Reflector<Request_Review>& r) {
+    r.field("review_panel", &Request_Review::review_panel).op("OnCheckRate", &Request_Review::OnCheckRate)
+        .op("Later", &Request_Review::Later);
+}
+
+TT_COMPONENT(Request_Review);
+
+}  // namespace tt
