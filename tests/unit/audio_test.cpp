@@ -126,7 +126,7 @@ TEST(AudioRecipe, LengthComesFromTheNotes) {
         {R"({"instrument": "piano", "tail": 0, "length": 0.2, "notes": [{"note": "C4"}, {"note": "D4"}, {"note": "E4"}]})", 0.6},
         // bpm: times in beats, the tail stays in seconds.
         {R"({"instrument": "piano", "bpm": 120, "tail": 0.1, "notes": [{"note": "C4", "start": 2, "length": 1}]})", 1.6},
-        // Parts: the longest decides; they inherit the tail.
+        // Several instruments: the longest decides; they inherit the tail.
         {R"({"tail": 0, "parts": [{"instrument": "piano", "note": "C4", "length": 1},
                                   {"channel": 9, "note": 36, "start": 1.5, "length": 0.2}]})", 1.7},
         {R"({"tone": "sine", "from": 880, "to": 440, "length": 0.12})", 0.12},

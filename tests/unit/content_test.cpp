@@ -179,11 +179,11 @@ TEST_F(ContentTest, BrokenSceneFileKeepsTheCurrentScene) {
 }
 
 TEST_F(ContentTest, NestedTemplatesWithOverrides) {
-    content.AddTemplateText("Parts/Wheel", R"({"name": "Wheel", "components": [{"type": "Probe", "number": 1}],
+    content.AddTemplateText("Bits/Wheel", R"({"name": "Wheel", "components": [{"type": "Probe", "number": 1}],
         "children": [{"name": "Hub", "components": [{"type": "Probe", "text": "hub", "other": "Wheel"}]}]})");
     content.AddTemplateText("Cars/Car", R"({"name": "Car", "children": [
-        {"template": "Parts/Wheel", "name": "Front"},
-        {"template": "Parts/Wheel", "name": "Back", "components": [{"type": "Probe", "number": 2}],
+        {"template": "Bits/Wheel", "name": "Front"},
+        {"template": "Bits/Wheel", "name": "Back", "components": [{"type": "Probe", "number": 2}],
          "overrides": {"Hub": {"active": false}}}]})");
     content.AddSceneText("Road", R"({"objects": [{"name": "Sign"},
         {"template": "Cars/Car", "overrides": {"Front/Hub": {"components": [{"type": "Probe", "other": "Sign"}]}}}]})");
@@ -198,10 +198,10 @@ TEST_F(ContentTest, NestedTemplatesWithOverrides) {
     EXPECT_EQ(car->Find("Back/Hub")->GetComponent<Probe>()->other.get(), car->Find("Back"));
     EXPECT_EQ(car->Find("Front/Hub")->GetComponent<Probe>()->other.get(), world.Find("Sign"));
     // Instantiating at run time wakes the new objects at once.
-    GameObject* extra = content.Instantiate("Parts/Wheel");
+    GameObject* extra = content.Instantiate("Bits/Wheel");
     ASSERT_NE(extra, nullptr);
     EXPECT_TRUE(extra->activeInHierarchy());
-    EXPECT_EQ(content.Instantiate("Parts/Nothing"), nullptr);
+    EXPECT_EQ(content.Instantiate("Bits/Nothing"), nullptr);
 }
 
 TEST_F(ContentTest, TemplateThatContainsItselfIsAnError) {
