@@ -742,22 +742,13 @@ void Physics2DWorld::QueryShape(const b2Shape& shape, const b2Transform& xf, int
 void Physics2DWorld::QueryRay(Vec2 origin, Vec2 direction, float distance, int layerMask,
                               std::vector<RaycastHit2D>& out) {
     out.clear();
-    SyncTransforms();
     float len = direction.length();
     if (len == 0 || !(distance >= 0)) return;
     Vec2 d = direction / len;
 
-    // Colliders the ray starts in are hit where it starts.
+    // Colliders the ray starts in are hit where it starts (the point query syncs the transforms).
     std::vector<Collider2D*> inside;
-    b2AABB at;
-    at.lowerBound.Set(origin.x, origin.y);
-    at.upperBound.Set(origin.x, origin.y);
-    found_.clear();
-    world_->QueryAABB(&hooks_->query, at);
-    for (b2Fixture* f : found_) {
-        Collider2D* c = colliderOf(f);
-        if (accepts(*c, layerMask, queriesHitTriggers) && f->TestPoint({origin.x, origin.y})) addOnce(inside, c);
-    }
+    QueryPoint(origin, layerMask, inside);
     for (Collider2D* c : inside) out.push_back({c, origin, d * -1.f, 0, 0});
 
     // An endless ray ends just past everything there is.

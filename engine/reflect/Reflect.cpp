@@ -1,6 +1,7 @@
 #include "engine/reflect/Reflect.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -22,6 +23,19 @@ void LoadContext::error(const std::string& message) {
     std::string line = where() + ": " + message;
     if (errors) errors->push_back(line);
     else Log::error(line);
+}
+
+void LoadContext::defer(std::function<void()> f) {
+    fixups.push_back([this, f = std::move(f), place = std::array<std::string, 3>{file, objectPath, field}] {
+        std::array<std::string, 3> now{file, objectPath, field};
+        file = place[0];
+        objectPath = place[1];
+        field = place[2];
+        f();
+        file = now[0];
+        objectPath = now[1];
+        field = now[2];
+    });
 }
 
 void LoadContext::runFixups() {
@@ -365,16 +379,9 @@ bool Codec<Binding>::read(const Value& v, Binding& out, LoadContext& ctx) {
     bool ok = Codec<Ref<GameObject>>::read(*target, out.target, ctx);
     if (out.op->arg == ArgKind::Object && arg.isString()) ok = Codec<Ref<GameObject>>::read(arg, out.objectArg, ctx) && ok;
     // The target must carry the component once the tree exists.
-    Binding* b = &out;
-    LoadContext* c = &ctx;
-    std::string file = ctx.file, obj = ctx.objectPath, field = ctx.field;
-    ctx.fixups.push_back([b, c, file, obj, field] {
-        if (b->target && !b->op->onObject && !b->target->GetComponent(*b->type)) {
-            std::string f0 = c->file, o0 = c->objectPath, d0 = c->field;
-            c->file = file; c->objectPath = obj; c->field = field;
+    ctx.defer([b = &out, c = &ctx] {
+        if (b->target && !b->op->onObject && !b->target->GetComponent(*b->type))
             c->error("binding target " + b->target->path() + " has no " + b->type->name + " component");
-            c->file = f0; c->objectPath = o0; c->field = d0;
-        }
     });
     return ok;
 }

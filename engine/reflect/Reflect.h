@@ -41,6 +41,9 @@ public:
     std::function<GameObject*(const std::string& ref)> resolve;
     // References are resolved once the whole tree exists.
     std::vector<std::function<void()>> fixups;
+    // Queues a fixup that runs at the place (file, object, field) of this moment, so that its
+    // errors name where the reference was written.
+    void defer(std::function<void()> f);
 
     void error(const std::string& message);
     std::string where() const;  // "file: object: field"
@@ -194,22 +197,16 @@ template <class T> struct Codec<Ref<T>> {
         if (v.isNull()) { out.reset(); return true; }
         if (!v.isString()) return CodecTypeError(v, kind, ctx);
         std::string ref = v.asString();
-        LoadContext* c = &ctx;
-        std::string file = ctx.file, obj = ctx.objectPath, field = ctx.field;
-        ctx.fixups.push_back([&out, ref, c, file, obj, field] {
-            std::string f0 = c->file, o0 = c->objectPath, d0 = c->field;
-            c->file = file; c->objectPath = obj; c->field = field;
+        ctx.defer([&out, ref, c = &ctx] {
             GameObject* go = ResolveRef(ref, *c);
-            if (go) {
-                if constexpr (std::is_same_v<T, GameObject>) {
-                    out = go;
-                } else {
-                    T* comp = go->GetComponent<T>();
-                    if (!comp) c->error("object \"" + ref + "\" has no " + ComponentTypeName(typeid(T)) + " component");
-                    out = comp;
-                }
+            if (!go) return;
+            if constexpr (std::is_same_v<T, GameObject>) {
+                out = go;
+            } else {
+                T* comp = go->GetComponent<T>();
+                if (!comp) c->error("object \"" + ref + "\" has no " + ComponentTypeName(typeid(T)) + " component");
+                out = comp;
             }
-            c->file = f0; c->objectPath = o0; c->field = d0;
         });
         return true;
     }
