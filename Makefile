@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 SHOTS ?= out/tour-shots
 
-.PHONY: run test deps build build-asan unit bench tour clean
+.PHONY: run test deps build build-asan unit bench tour format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,6 +32,9 @@ run: build
 test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+format:
+	@python3 scripts/format-content.py content tests
 
 bench: build
 	@$(BUILD)/tt_bench --benchmark_min_time=0.2

@@ -9,7 +9,7 @@ packages=(
   libbox2d-dev libfluidsynth-dev timgm6mb-soundfont
   nlohmann-json3-dev libsqlite3-dev libpng-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core espeak-ng sox
+  fonts-dejavu-core espeak-ng sox python3
   xvfb xauth
 )
 
