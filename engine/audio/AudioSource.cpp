@@ -133,6 +133,6 @@ public:
     void OnReset() override { Audio::mixer().StopAll(); }
 };
 }  // namespace
-TT_ENGINE_MODULE("audio", 50, AudioModule);
+TT_ENGINE_MODULE("audio", AudioModule);
 
 }  // namespace tt
