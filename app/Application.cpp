@@ -44,6 +44,7 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
         else if (a == "--data-dir") { if (!next(o.dataDir)) return false; }
         else if (a == "--events-out") { if (!next(o.eventsOut)) return false; }
         else if (a == "--shots") { if (!next(o.shotsDir)) return false; }
+        else if (a == "--audio-out") { if (!next(o.audioOut)) return false; }
         else if (a == "--seed") {
             if (!next(v)) return false;
             char* end = nullptr;
@@ -56,7 +57,7 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
         } else if (a == "--help" || a == "-h") {
             msg = "usage: tapatune [--scene NAME] [--screen WxH] [--data-dir DIR]\n"
                   "       tapatune --headless --script FILE.scn [--seed N] [--screen WxH] [--data-dir DIR]\n"
-                  "                [--events-out FILE|-] [--shots DIR] [--fresh-data]\n"
+                  "                [--events-out FILE|-] [--shots DIR] [--audio-out FILE.wav] [--fresh-data]\n"
                   "       tapatune --validate-content";
             return false;
         } else {
@@ -66,6 +67,10 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
     }
     if (o.headless && o.script.empty()) {
         msg = "--headless needs --script FILE.scn";
+        return false;
+    }
+    if (!o.audioOut.empty() && !o.headless) {
+        msg = "--audio-out records a headless run; add --headless --script FILE.scn";
         return false;
     }
     return true;

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string dataDir;      // default: $XDG_DATA_HOME/tapatune
     std::string eventsOut;    // "-" for standard output
     std::string shotsDir;
+    std::string audioOut;     // headless: the mix written to this WAV file
     uint64_t seed = 1;
     int width = 1280, height = 800;
     bool screenGiven = false;

@@ -47,6 +47,10 @@ void Animator::Reflect(Reflector<Animator>& r) {
         .field("speed", &Animator::speed)
         .field("updateMode", &Animator::updateMode)
         .op("Play", &Animator::Play)
+        .op("PlayFrom", &Animator::PlayFrom)
+        .op("SetBool", &Animator::SetBool)
+        .op("SetInteger", &Animator::SetInteger)
+        .op("SetFloat", &Animator::SetFloat)
         .op("SetTrigger", &Animator::SetTrigger)
         .op("ResetTrigger", &Animator::ResetTrigger)
         .op("Rebind", &Animator::Rebind);
