@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ArtTools.h"
 #include "backends/sdl/Screenshot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -55,6 +56,7 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
         else if (a == "--data-dir") { if (!next(o.dataDir)) return false; }
         else if (a == "--events-out") { if (!next(o.eventsOut)) return false; }
         else if (a == "--shots") { if (!next(o.shotsDir)) return false; }
+        else if (a == "--audio-out") { if (!next(o.audioOut)) return false; }
         else if (a == "--seed") {
             if (!next(v)) return false;
             char* end = nullptr;
@@ -72,11 +74,19 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
                 return false;
             }
             o.screenGiven = true;
+        } else if (a == "--render-svg") {
+            if (!next(o.renderSvgIn) || !next(o.renderSvgOut)) return false;
+            if (i + 1 < argc && parseSize(argv[i + 1], o.renderW, o.renderH)) ++i;
+        } else if (a == "--contact-sheet") {
+            if (!next(o.contactSheetOut)) return false;
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.contactSheetDirs.push_back(argv[++i]);
         } else if (a == "--help" || a == "-h") {
             msg = "usage: tapatune [--scene NAME] [--screen WxH] [--data-dir DIR]\n"
                   "       tapatune --headless --script FILE.scn [--seed N] [--screen WxH] [--data-dir DIR]\n"
-                  "                [--events-out FILE|-] [--shots DIR] [--fresh-data]\n"
-                  "       tapatune --validate-content";
+                  "                [--events-out FILE|-] [--shots DIR] [--audio-out FILE.wav] [--fresh-data]\n"
+                  "       tapatune --validate-content\n"
+                  "       tapatune --render-svg IN.svg OUT.png [WxH]\n"
+                  "       tapatune --contact-sheet OUT.png [DIR ...]";
             return false;
         } else {
             msg = "unknown option " + a + " (see --help)";
@@ -85,6 +95,10 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
     }
     if (o.headless && o.script.empty()) {
         msg = "--headless needs --script FILE.scn";
+        return false;
+    }
+    if (!o.audioOut.empty() && !o.headless) {
+        msg = "--audio-out records a headless run; add --headless --script FILE.scn";
         return false;
     }
     return true;
@@ -174,6 +188,7 @@ int RunValidate(const AppOptions& opt) {
     World w;  // components may look at the world while they are built
     w.SetSceneSource(&c);
     c.ValidateAll(errors);
+    ValidateArt(dir, errors);
     for (auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("content %s: %zu scenes, %zu error%s\n", dir.c_str(), c.buildList().size(), errors.size(),
                 errors.size() == 1 ? "" : "s");

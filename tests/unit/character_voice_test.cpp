@@ -9,6 +9,7 @@
 #include "characters/CharacterVoice.h"
 #include "characters/CharacterVoiceController.h"
 #include "characters/VoiceLines.h"
+#include "engine/audio/WavFile.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -269,7 +270,7 @@ TEST_F(VoiceRateTest, VoiceLinesLoadRenderedFilesOrFallBackToSilence) {
     fs::path dir = fs::temp_directory_path() / ("tt_voice_lines_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::vector<float> half(static_cast<size_t>(0.5 * kAudioRate) * 2, 0.1f);
-    ASSERT_TRUE(WriteWavFile((dir / "vo_there.wav").string(), half.data(), kAudioRate / 2));
+    ASSERT_TRUE(WriteWavFile((dir / "vo_there.wav").string(), half.data(), kAudioRate / 2, kAudioRate));
     VoiceLines::SetFolder(dir.string());
 
     std::vector<std::string> errors;
