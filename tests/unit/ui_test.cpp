@@ -595,7 +595,7 @@ TEST_F(UiTest, ImageFillTextAndMasksReachTheDrawList) {
     DrawList out;
     out.width = 1920;
     out.height = 1080;
-    UI::AppendDraw(*canvas, out);
+    UI::AppendDraw(*canvas, out.height, out.items);
     ASSERT_EQ(out.items.size(), 2u);  // the mask's own graphic is hidden
     const DrawItem& b = out.items[0];
     ExpectRect(b.dst, {960, 1080 - 590 - 50, 200, 100});
@@ -616,11 +616,11 @@ TEST_F(UiTest, ImageFillTextAndMasksReachTheDrawList) {
     // An empty fill draws nothing; a full one draws without a fill.
     img->fillAmount = 0;
     out.items.clear();
-    UI::AppendDraw(*canvas, out);
+    UI::AppendDraw(*canvas, out.height, out.items);
     EXPECT_EQ(out.items.size(), 1u);
     img->fillAmount = 1;
     out.items.clear();
-    UI::AppendDraw(*canvas, out);
+    UI::AppendDraw(*canvas, out.height, out.items);
     EXPECT_EQ(out.items[0].fill, tt::FillMethod::None);
 }
 
