@@ -105,23 +105,66 @@ SDL_Rect OpaqueCore(const uint32_t* pixels, int w, int h, int pitch) {
     return {l, y0, r - l, y1 - y0};
 }
 
+// Fully transparent pixels take the average colour of their visible neighbours (staying
+// transparent). A copy never shows them, but smooth scaling and turning mix them into the
+// edge: black ones would leave a dark rim around every shape.
+void BleedEdges(uint32_t* pixels, int w, int h, int pitch) {
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+    };
+    for (int y = 0; y < h; ++y) {
+        uint32_t* p = row(y);
+        for (int x = 0; x < w; ++x) {
+            if (p[x] >> 24) continue;
+            uint32_t r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (y + dy < 0 || y + dy >= h) continue;
+                const uint32_t* q = row(y + dy);
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (x + dx < 0 || x + dx >= w) continue;
+                    uint32_t c = q[x + dx];
+                    uint32_t a = c >> 24;
+                    if (!a) continue;
+                    r += ((c >> 16) & 255) * a, g += ((c >> 8) & 255) * a, b += (c & 255) * a, n += a;
+                }
+            }
+            if (n) p[x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+        }
+    }
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r;
     if (!SDL_IntersectRect(&a, &b, &r)) return {};
     return r;
 }
 
-uint32_t AngleBits(float angle) {
-    uint32_t b;
-    std::memcpy(&b, &angle, sizeof b);
-    return b;
-}
-
 }  // namespace
+
+int SizeClass(int side) {
+    if (side <= 64) return std::max(side, 1);
+    int step = 1;
+    while ((step << 6) <= side) step <<= 1;  // 64..127: 2, 128..255: 4, ...
+    return (side + step - 1) / step * step;
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
 
 SdlRenderer::~SdlRenderer() { ClearCache(); }
+
+void SdlRenderer::ReleaseUnused() {
+    auto drop = [&](auto& map) {
+        for (auto i = map.begin(); i != map.end();)
+            if (i->second.lastUsed < frame_) {
+                destroy(i->second);
+                i = map.erase(i);
+            } else {
+                ++i;
+            }
+    };
+    drop(sprites_);
+    drop(texts_);
+}
 
 void SdlRenderer::ClearCache() {
     for (auto& [_, e] : sprites_) destroy(e);
@@ -147,6 +190,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     }
     auto* pixels = static_cast<uint32_t*>(mem);
     paint(pixels, pitch);  // drawn straight into the texture: no intermediate copies
+    BleedEdges(pixels, w, h, pitch);
     e.w = w;
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
@@ -155,7 +199,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
     // of the cache right before the blended rims read it back; an odd width keeps plain copies.
     if (c.w % 4 == 0) --c.w;
-    if (c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h) {
+    if (!e.opaque && c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h) {
         e.coreTex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
         if (e.coreTex) {
             SDL_UpdateTexture(e.coreTex, nullptr,
@@ -167,8 +211,10 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
         }
     }
     SDL_UnlockTexture(e.tex);
-    SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
+    e.mode = e.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(e.tex, e.mode);
+    // Only items off their class size are scaled, by a few per cent: smoothly.
+    SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
     bytes_ += e.bytes;
     return e;
 }
@@ -180,16 +226,14 @@ void SdlRenderer::destroy(Entry& e) {
     e = {};
 }
 
-SdlRenderer::Entry* SdlRenderer::spriteTexture(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY) {
-    w = std::clamp(w, 1, kMaxRasterSide);
-    h = std::clamp(h, 1, kMaxRasterSide);
-    SpriteKey key{s.id, w, h, AngleBits(angle), (flipX ? 1 : 0) | (flipY ? 2 : 0)};
+SdlRenderer::Entry* SdlRenderer::spriteTexture(const Sprite& s, int w, int h) {
+    w = std::min(SizeClass(w), kMaxRasterSide);
+    h = std::min(SizeClass(h), kMaxRasterSide);
+    SpriteKey key{s.id, w, h};
     auto it = sprites_.find(key);
     if (it == sprites_.end()) {
-        PixelSize out = TurnedSize(w, h, angle);
         ++spriteRasters_;
-        Entry e = makeEntry(out.w, out.h,
-                            [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, angle, flipX, flipY, px, pitch); });
+        Entry e = makeEntry(w, h, [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, 0, false, false, px, pitch); });
         it = sprites_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;
@@ -275,8 +319,8 @@ bool SdlRenderer::coversAll(const DrawList& list) {
         return false;
     if (!it.sprite) return true;
     if (r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
-    Entry* e = spriteTexture(*it.sprite, r.w, r.h, 0, false, false);
-    return e && e->opaque;
+    Entry* e = spriteTexture(*it.sprite, r.w, r.h);
+    return e && e->opaque && e->w == r.w && e->h == r.h;
 }
 
 void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
@@ -297,41 +341,35 @@ void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     bool turned = it.angle != 0 || it.flipX || it.flipY;
     bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
     bool trimmed = (it.fill == FillMethod::Horizontal || it.fill == FillMethod::Vertical) && it.fillAmount < 1;
-    bool huge = r.w > kMaxRasterSide || r.h > kMaxRasterSide;
-    PixelSize turnedSize = TurnedSize(r.w, r.h, it.angle);
-    bool hugeTurned = turnedSize.w > kMaxRasterSide || turnedSize.h > kMaxRasterSide;
-    if (turned && !radial && !trimmed && !hugeTurned) {
-        // Turned and mirrored in the raster itself, then copied pixel for pixel centred on
-        // where the item's middle lands. Angles go in quarter degrees (an eighth of a degree
-        // is under a pixel at the rim of anything on screen), so that a swaying or spinning
-        // sprite meets the same rasters again on every loop.
-        float angle = std::fmod(std::round(it.angle * 4) / 4, 360.f);
-        if (angle < 0) angle += 360;
-        Entry* e = spriteTexture(*it.sprite, r.w, r.h, angle, it.flipX, it.flipY);
-        if (!e) return;
-        SDL_FPoint mid = Placer(r, it.pivot, angle).at(0.5f, 0.5f);
-        copy(it, *e, {0, 0, e->w, e->h}, Px(mid.x - e->w / 2.f), Px(mid.y - e->h / 2.f));
-        return;
-    }
-    Entry* e = spriteTexture(*it.sprite, r.w, r.h, 0, false, false);
+    Entry* e = spriteTexture(*it.sprite, r.w, r.h);
     if (!e) return;
     if (radial) return drawFan(it, e, r);
     Span span = FillSpan(it);
-    if (turned) return drawQuad(it, e, r, span);  // trimmed and turned, or too big to turn in a raster
+    if (turned && trimmed) return drawQuad(it, e, r, span);
 
     SDL_Rect dst = SpanRect(r, span);
     if (dst.w <= 0 || dst.h <= 0) return;
-    // The raster has the item's own size, so this is a straight copy (scaled only when huge).
     SDL_Rect src{Px(span.u0 * e->w), Px(span.v0 * e->h), 0, 0};
     src.w = std::max(1, Px(span.u1 * e->w) - src.x);
     src.h = std::max(1, Px(span.v1 * e->h) - src.y);
-    if (huge) {
-        SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
-        SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
+    if (!turned && src.w == dst.w && src.h == dst.h) return copy(it, *e, src, dst.x, dst.y);
+    // Off its class size, turned or mirrored: the renderer scales, turns and mirrors the raster.
+    setMode(*e, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
+    SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
+    if (!turned) {
         SDL_RenderCopy(r_, e->tex, &src, &dst);
         return;
     }
-    copy(it, *e, src, dst.x, dst.y);
+    SDL_Point pivot{Px(it.pivot.x), Px(it.pivot.y)};
+    int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyEx(r_, e->tex, &src, &dst, it.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::setMode(Entry& e, SDL_BlendMode mode) {
+    if (e.mode == mode) return;
+    SDL_SetTextureBlendMode(e.tex, mode);
+    e.mode = mode;
 }
 
 void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y) {
@@ -344,6 +382,7 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
     };
     SDL_SetTextureColorMod(e.tex, r, g, b);
     SDL_SetTextureAlphaMod(e.tex, alpha);
+    if (e.opaque) setMode(e, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!e.coreTex || alpha != 255) return piece(e.tex, {0, 0, e.w, e.h}, 0, 0);
     // Opaque pixels come out the same copied or blended; copying them is many times faster,
     // so only the frame around the opaque core is blended.
@@ -358,6 +397,7 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
 
 void SdlRenderer::prepareGeometry(Entry* e) {
     if (e) {
+        setMode(*e, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(e->tex, 255, 255, 255);  // the vertex colour tints
         SDL_SetTextureAlphaMod(e->tex, 255);
     } else {

@@ -1,10 +1,11 @@
 #pragma once
 // Draws a DrawList with an SDL_Renderer: the window's, or an off-screen software one.
 //
-// Sprites are rasterized at exactly the pixel size, angle and mirroring they are drawn with and
-// cached, so nearly every draw is a straight, unscaled copy: the software renderer scales and
-// turns pixels several times slower (and blurrier) than it copies them. Looping animations
-// meet their rasters again each loop; the cache is bounded by bytes, least recently drawn first.
+// Sprites are rasterized once per size class (SizeClass: the exact size up to 64 pixels, then
+// steps of about 3 %) and never per angle or mirroring: an item at its class size is a straight,
+// unscaled copy; squashed, turned and mirrored ones are scaled, turned and mirrored from that
+// raster when drawn, so a breathing or swaying character keeps a handful of rasters instead of
+// one per frame. The cache is bounded by bytes (a few screens' worth), least recently drawn first.
 //
 // Every drawing decision (pixel rounding, raster sizes, blend modes) is made here from the item
 // alone, never from the target or from what earlier frames left in the cache, so the software
@@ -29,6 +30,10 @@ struct UvSpan {
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
 };
 
+// The raster side for an item side of `side` pixels: exact up to 64, then rounded up to steps
+// of 1/32 of the power of two below it (2 pixels from 64, 4 from 128, 8 from 256, ...).
+int SizeClass(int side);
+
 class SdlRenderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -39,10 +44,13 @@ public:
     // Clears and draws the whole list onto the renderer's current target (no present).
     void Draw(const DrawList& list);
 
-    // Textures are kept while they fit in this many bytes (256 MB unless set); the least
-    // recently drawn go first.
+    // Textures are kept while they fit in this many bytes (kDefaultBudget unless set); the
+    // least recently drawn go first, but never one the current frame drew.
+    static constexpr size_t kDefaultBudget = 24u << 20;
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
     void ClearCache();
+    // Drops every texture the last Draw did not use: what the previous scene alone needed.
+    void ReleaseUnused();
 
     struct Stats {
         int spriteRasters = 0;  // sprite textures made (since creation)
@@ -57,17 +65,19 @@ private:
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
         // The largest fully opaque rectangle, with its own copy-only texture when big enough:
-        // SDL re-plans a texture's blits whenever its blend mode changes, so each texture keeps one.
+        // SDL re-plans a texture's blits whenever its blend mode changes, so each texture keeps
+        // one (an all-opaque texture is its own core and copies unless it is drawn translucent).
         SDL_Rect core{};
         SDL_Texture* coreTex = nullptr;
         bool opaque = false;  // every pixel
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         size_t bytes = 0;
         uint64_t lastUsed = 0;
     };
-    using SpriteKey = std::tuple<uint64_t, int, int, uint32_t, int>;  // sprite id, size, angle bits, flips
+    using SpriteKey = std::tuple<uint64_t, int, int>;  // sprite id, size class
     using TextKey = std::tuple<std::string, int, int, int>;    // text, pixel size, wrap width, align
 
-    Entry* spriteTexture(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY);
+    Entry* spriteTexture(const Sprite& s, int w, int h);
     Entry* textTexture(const std::string& text, int px, int wrap, int align);
     // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes).
     Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint);
@@ -83,12 +93,13 @@ private:
     void drawFan(const DrawItem& it, Entry* e, const SDL_Rect& r);
     void prepareGeometry(Entry* e);
     void copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y);
+    void setMode(Entry& e, SDL_BlendMode mode);
     void evict();
 
     SDL_Renderer* r_;
     std::map<SpriteKey, Entry> sprites_;
     std::map<TextKey, Entry> texts_;
-    size_t budget_ = 256u << 20;
+    size_t budget_ = kDefaultBudget;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
     int spriteRasters_ = 0, textRasters_ = 0;
