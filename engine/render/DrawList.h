@@ -34,6 +34,8 @@ struct DrawItem {
     float fontSize = 0;               // pixels
     int align = 1;                    // 0 left, 1 centre, 2 right (vertically centred)
     bool wrap = false;                // break lines at dst's width
+
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawList {
@@ -41,6 +43,8 @@ struct DrawList {
     Color clear{0, 0, 0, 1};
     std::vector<std::pair<Rect, Color>> viewportClears;  // per-camera background fills, in order
     std::vector<DrawItem> items;      // back to front
+
+    bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace tt
