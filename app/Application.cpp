@@ -4,16 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ArtTools.h"
 #include "backends/sdl/Screenshot.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/reflect/Reflect.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +45,7 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
         else if (a == "--data-dir") { if (!next(o.dataDir)) return false; }
         else if (a == "--events-out") { if (!next(o.eventsOut)) return false; }
         else if (a == "--shots") { if (!next(o.shotsDir)) return false; }
+        else if (a == "--audio-out") { if (!next(o.audioOut)) return false; }
         else if (a == "--seed") {
             if (!next(v)) return false;
             char* end = nullptr;
@@ -56,11 +55,19 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
             if (!next(v)) return false;
             if (!parseSize(v, o.width, o.height)) { msg = "--screen needs WIDTHxHEIGHT, e.g. 2048x1536"; return false; }
             o.screenGiven = true;
+        } else if (a == "--render-svg") {
+            if (!next(o.renderSvgIn) || !next(o.renderSvgOut)) return false;
+            if (i + 1 < argc && parseSize(argv[i + 1], o.renderW, o.renderH)) ++i;
+        } else if (a == "--contact-sheet") {
+            if (!next(o.contactSheetOut)) return false;
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.contactSheetDirs.push_back(argv[++i]);
         } else if (a == "--help" || a == "-h") {
             msg = "usage: tapatune [--scene NAME] [--screen WxH] [--data-dir DIR]\n"
                   "       tapatune --headless --script FILE.scn [--seed N] [--screen WxH] [--data-dir DIR]\n"
-                  "                [--events-out FILE|-] [--shots DIR] [--fresh-data]\n"
-                  "       tapatune --validate-content";
+                  "                [--events-out FILE|-] [--shots DIR] [--audio-out FILE.wav] [--fresh-data]\n"
+                  "       tapatune --validate-content\n"
+                  "       tapatune --render-svg IN.svg OUT.png [WxH]\n"
+                  "       tapatune --contact-sheet OUT.png [DIR ...]";
             return false;
         } else {
             msg = "unknown option " + a + " (see --help)";
@@ -69,6 +76,10 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
     }
     if (o.headless && o.script.empty()) {
         msg = "--headless needs --script FILE.scn";
+        return false;
+    }
+    if (!o.audioOut.empty() && !o.headless) {
+        msg = "--audio-out records a headless run; add --headless --script FILE.scn";
         return false;
     }
     return true;
@@ -120,15 +131,8 @@ Process::~Process() {
 
 bool Process::Start(const std::string& scene) {
     End();
-    // A fresh process: clock, input, random and every process-wide field start over.
-    Time::Reset();
-    Input::Reset();
-    Random::Seed(opt_.seed);
-    StaticFields::ResetAll();
-    Screen::width = opt_.width;
-    Screen::height = opt_.height;
     Platform::SetScreenSize(opt_.width, opt_.height);
-    world_ = std::make_unique<World>();
+    world_ = std::make_unique<World>(ProcessStart{opt_.seed, opt_.width, opt_.height});
     world_->SetSceneSource(&content_);
     std::string first = scene.empty() ? content_.SceneNameAt(0) : scene;
     if (first.empty() || !world_->LoadSceneImmediate(first)) {
@@ -156,6 +160,7 @@ int RunValidate(const AppOptions& opt) {
     World w;  // components may look at the world while they are built
     w.SetSceneSource(&c);
     c.ValidateAll(errors);
+    ValidateArt(dir, errors);
     for (auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("content %s: %zu scenes, %zu error%s\n", dir.c_str(), c.buildList().size(), errors.size(),
                 errors.size() == 1 ? "" : "s");

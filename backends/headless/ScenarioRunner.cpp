@@ -1,11 +1,16 @@
 #include "backends/headless/ScenarioRunner.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "backends/headless/Probes.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -15,6 +20,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tweenable.h"
 
 namespace tt {
 
@@ -28,9 +34,12 @@ ScenarioRunner::ScenarioRunner(Process& p) : p_(p) {
 
 // ---- parsing
 
-std::vector<std::string> ScenarioRunner::Tokenize(const std::string& line) {
+std::vector<std::string> ScenarioRunner::Tokenize(const std::string& line, std::string* error) {
     std::vector<std::string> tok;
     size_t i = 0, n = line.size();
+    auto unterminated = [&](const char* what) {
+        if (error && error->empty()) *error = what;
+    };
     while (i < n) {
         while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
         if (i >= n) break;
@@ -44,13 +53,34 @@ std::vector<std::string> ScenarioRunner::Tokenize(const std::string& line) {
                 if (line[i] == '\\' && i + 1 < n) ++i;
                 t += line[i++];
             }
+            if (i >= n) unterminated("a quote is not closed");
             ++i;  // closing quote
+        } else if (line[i] == '[') {
+            // A list keeps its spaces and quotes: [1, 2, 3], ["a b", "c"]
+            int depth = 0;
+            bool inString = false;
+            while (i < n) {
+                char ch = line[i++];
+                t += ch;
+                if (inString) {
+                    if (ch == '\\' && i < n) t += line[i++];
+                    else if (ch == '"') inString = false;
+                } else if (ch == '"') {
+                    inString = true;
+                } else if (ch == '[') {
+                    ++depth;
+                } else if (ch == ']' && --depth == 0) {
+                    break;
+                }
+            }
+            if (depth > 0) unterminated(inString ? "a quote is not closed" : "a list is not closed");
         } else {
             while (i < n && !std::isspace(static_cast<unsigned char>(line[i]))) {
                 // PARAM="a b" keeps its quoted value
                 if (line[i] == '"') {
                     ++i;
                     while (i < n && line[i] != '"') t += line[i++];
+                    if (i >= n) unterminated("a quote is not closed");
                     ++i;
                     continue;
                 }
@@ -67,11 +97,20 @@ Value ScenarioRunner::ParseValue(const std::string& t) {
     if (t == "true") return Value(true);
     if (t == "false") return Value(false);
     if (t == "null") return Value();
+    if (!t.empty() && t[0] == '[') {
+        JsonError err;
+        Value list = ParseJson(t, &err);
+        if (err.message.empty()) return list;
+        return Value(t);
+    }
+    // Numbers out of range and "inf" or "nan" stay words: no field or key takes them.
     char* end = nullptr;
+    errno = 0;
     long long i = std::strtoll(t.c_str(), &end, 10);
-    if (!t.empty() && end && *end == 0) return Value(static_cast<int64_t>(i));
+    if (!t.empty() && *end == 0 && errno == 0) return Value(static_cast<int64_t>(i));
+    errno = 0;
     double d = std::strtod(t.c_str(), &end);
-    if (!t.empty() && end && *end == 0) return Value(d);
+    if (!t.empty() && *end == 0 && errno == 0 && std::isfinite(d)) return Value(d);
     return Value(t);
 }
 
@@ -86,10 +125,18 @@ bool valuesMatch(const Value& want, const Value& got) {
 }
 
 std::string show(const Value& v) { return v.isString() ? JsonQuote(v.asString()) : ToJson(v); }
+
+std::string fmt(double d) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", d);
+    return b;
+}
 }  // namespace
 
 int ScenarioRunner::RunFile(const std::string& path) {
-    std::ifstream in(path);
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path);
     if (!in) {
         out(path + ": cannot be read");
         out("0 passed, 1 failed");
@@ -108,9 +155,10 @@ int ScenarioRunner::Run(const std::string& text, const std::string& name) {
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
-        Line l{number, Tokenize(raw)};
-        if (l.tok.empty()) continue;
-        exec(l);
+        std::string err;
+        Line l{number, Tokenize(raw, &err)};
+        if (!err.empty()) fail(l, err);
+        else if (!l.tok.empty()) exec(l);
     }
     out(std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed");
     return failed_;
@@ -139,9 +187,50 @@ void ScenarioRunner::frames(int n) {
     for (int i = 0; i < n && p_.running(); ++i) p_.Step(kFrame);
 }
 
-int ScenarioRunner::finger(const Line& l, size_t index) {
-    if (index >= l.tok.size()) return 0;
-    return static_cast<int>(std::strtol(l.tok[index].c_str(), nullptr, 10));
+// Numbers in a script are checked whole: "wait abc", "wait -1" or "frames 1e9" are usage errors.
+bool ScenarioRunner::number(const Line& l, const std::string& tok, double lo, double hi, double& out) {
+    std::string t = unquote(tok);
+    char* end = nullptr;
+    errno = 0;
+    double d = t.empty() ? 0 : std::strtod(t.c_str(), &end);
+    if (t.empty() || *end != 0 || errno == ERANGE || !std::isfinite(d) || d < lo || d > hi) {
+        fail(l, "usage: \"" + l.tok[0] + "\" needs a number from " + fmt(lo) + " to " + fmt(hi) + ", found \"" + t + "\"");
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+bool ScenarioRunner::integer(const Line& l, const std::string& tok, long long lo, long long hi, long long& out) {
+    std::string t = unquote(tok);
+    char* end = nullptr;
+    errno = 0;
+    long long v = t.empty() ? 0 : std::strtoll(t.c_str(), &end, 10);
+    if (t.empty() || *end != 0 || errno == ERANGE || v < lo || v > hi) {
+        fail(l, "usage: \"" + l.tok[0] + "\" needs a whole number from " + std::to_string(lo) + " to " +
+                    std::to_string(hi) + ", found \"" + t + "\"");
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ScenarioRunner::finger(const Line& l, size_t index, int& out) {
+    long long f = 0;
+    if (index < l.tok.size() && !integer(l, l.tok[index], 0, kMaxFinger, f)) return false;
+    out = static_cast<int>(f);
+    return true;
+}
+
+bool ScenarioRunner::value(const Line& l, const std::string& tok, Value& out) {
+    out = ParseValue(tok);
+    if (!tok.empty() && tok[0] == '[' && !out.isArray()) {
+        JsonError err;
+        ParseJson(tok, &err);
+        fail(l, "bad list " + tok + ": " + err.message);
+        return false;
+    }
+    return true;
 }
 
 // ---- targets
@@ -187,7 +276,9 @@ bool ScenarioRunner::screenPoint(const Line& l, const std::string& quoted, Vec2&
     std::string t = unquote(quoted);
     if (!t.empty() && t[0] == '@') {
         float x, y;
-        if (std::sscanf(t.c_str() + 1, "%f,%f", &x, &y) == 2) {
+        int used = 0;
+        if (std::sscanf(t.c_str() + 1, "%f,%f%n", &x, &y, &used) == 2 && t[1 + used] == 0 && std::isfinite(x) &&
+            std::isfinite(y)) {
             pt = {x, y};
             return true;
         }
@@ -212,23 +303,34 @@ void ScenarioRunner::exec(const Line& l) {
         return false;
     };
     if (c == "screen") {
-        if (!need(3, "screen W H")) return;
-        p_.options().width = std::atoi(t[1].c_str());
-        p_.options().height = std::atoi(t[2].c_str());
+        long long w, h;
+        if (!need(3, "screen W H") || !integer(l, t[1], 1, Screen::kMaxSide, w) || !integer(l, t[2], 1, Screen::kMaxSide, h))
+            return;
+        p_.options().width = static_cast<int>(w);
+        p_.options().height = static_cast<int>(h);
         Screen::width = p_.options().width;
         Screen::height = p_.options().height;
         Platform::SetScreenSize(Screen::width, Screen::height);
     } else if (c == "seed") {
-        if (!need(2, "seed N")) return;
-        p_.options().seed = std::strtoull(t[1].c_str(), nullptr, 10);
+        long long seed;
+        if (!need(2, "seed N") || !integer(l, t[1], 0, std::numeric_limits<long long>::max(), seed)) return;
+        p_.options().seed = static_cast<uint64_t>(seed);
         Random::Seed(p_.options().seed);
     } else if (c == "store") {
         if (!need(4, "store int|float|string KEY VALUE")) return;
-        Value v = ParseValue(t[3]);
-        if (t[1] == "int" && v.isNumber()) SettingsStore::SetInt(unquote(t[2]), static_cast<int>(v.asInt()));
-        else if (t[1] == "float" && v.isNumber()) SettingsStore::SetFloat(unquote(t[2]), static_cast<float>(v.asNumber()));
-        else if (t[1] == "string") SettingsStore::SetString(unquote(t[2]), unquote(t[3]));
-        else fail(l, "usage: store int|float|string KEY VALUE");
+        long long i;
+        double d;
+        constexpr double kFloatMax = std::numeric_limits<float>::max();
+        if (t[1] == "int") {
+            if (integer(l, t[3], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i))
+                SettingsStore::SetInt(unquote(t[2]), static_cast<int>(i));
+        } else if (t[1] == "float") {
+            if (number(l, t[3], -kFloatMax, kFloatMax, d)) SettingsStore::SetFloat(unquote(t[2]), static_cast<float>(d));
+        } else if (t[1] == "string") {
+            SettingsStore::SetString(unquote(t[2]), unquote(t[3]));
+        } else {
+            fail(l, "usage: store int|float|string KEY VALUE");
+        }
     } else if (c == "start") {
         if (!p_.Start(t.size() > 1 ? unquote(t[1]) : "")) fail(l, "the process did not start");
     } else if (c == "restart") {
@@ -236,17 +338,19 @@ void ScenarioRunner::exec(const Line& l) {
         p_.End();
         if (!p_.Start(scene)) fail(l, "the process did not start");
     } else if (c == "wait") {
-        if (!need(2, "wait SECONDS") || !needRunning(l)) return;
-        double s = std::strtod(t[1].c_str(), nullptr);
+        double s;
+        if (!need(2, "wait SECONDS") || !number(l, t[1], 0, kMaxSeconds, s) || !needRunning(l)) return;
         frames(static_cast<int>(std::lround(s * 60.0)));
     } else if (c == "frames") {
-        if (!need(2, "frames N") || !needRunning(l)) return;
-        frames(std::atoi(t[1].c_str()));
+        long long n;
+        if (!need(2, "frames N") || !integer(l, t[1], 0, static_cast<long long>(kMaxSeconds * 60), n) || !needRunning(l))
+            return;
+        frames(static_cast<int>(n));
     } else if (c == "tap" || c == "press") {
         if (!need(2, "tap|press TARGET [FINGER]") || !needRunning(l)) return;
         Vec2 pt;
-        if (!screenPoint(l, t[1], pt)) return;
-        int f = finger(l, 2);
+        int f;
+        if (!finger(l, 2, f) || !screenPoint(l, t[1], pt)) return;
         Input::FingerDown(1000 + f, pt, f);
         frames(1);
         if (c == "tap") {
@@ -256,12 +360,13 @@ void ScenarioRunner::exec(const Line& l) {
     } else if (c == "move") {
         if (!need(2, "move TARGET [FINGER]") || !needRunning(l)) return;
         Vec2 pt;
-        if (!screenPoint(l, t[1], pt)) return;
-        Input::FingerMove(1000 + finger(l, 2), pt);
+        int f;
+        if (!finger(l, 2, f) || !screenPoint(l, t[1], pt)) return;
+        Input::FingerMove(1000 + f, pt);
         frames(1);
     } else if (c == "release") {
-        if (!needRunning(l)) return;
-        int f = finger(l, 1);
+        int f;
+        if (!finger(l, 1, f) || !needRunning(l)) return;
         if (!Input::FingerIsDown(f)) {
             fail(l, "finger " + std::to_string(f) + " is not down");
             return;
@@ -272,9 +377,12 @@ void ScenarioRunner::exec(const Line& l) {
     } else if (c == "drag") {
         if (!need(4, "drag TARGET TO SECONDS [FINGER]") || !needRunning(l)) return;
         Vec2 a, b;
-        if (!screenPoint(l, t[1], a) || !screenPoint(l, t[2], b)) return;
-        int f = finger(l, 4);
-        int n = std::max(1, static_cast<int>(std::lround(std::strtod(t[3].c_str(), nullptr) * 60.0)));
+        int f;
+        double seconds;
+        if (!number(l, t[3], 0, kMaxSeconds, seconds) || !finger(l, 4, f) || !screenPoint(l, t[1], a) ||
+            !screenPoint(l, t[2], b))
+            return;
+        int n = std::max(1, static_cast<int>(std::lround(seconds * 60.0)));
         Input::FingerDown(1000 + f, a, f);
         frames(1);
         for (int i = 1; i <= n; ++i) {
@@ -285,14 +393,25 @@ void ScenarioRunner::exec(const Line& l) {
         Input::FingerUp(1000 + f, b);
         frames(1);
     } else if (c == "tilt") {
-        if (!need(4, "tilt X Y Z")) return;
-        Input::acceleration = {static_cast<float>(std::atof(t[1].c_str())), static_cast<float>(std::atof(t[2].c_str())),
-                               static_cast<float>(std::atof(t[3].c_str()))};
+        double x, y, z;
+        if (!need(4, "tilt X Y Z") || !number(l, t[1], -kMaxTilt, kMaxTilt, x) || !number(l, t[2], -kMaxTilt, kMaxTilt, y) ||
+            !number(l, t[3], -kMaxTilt, kMaxTilt, z))
+            return;
+        Input::acceleration = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
     } else if (c == "call") {
-        if (!need(3, "call TARGET Component.Operation [ARG]") || !needRunning(l)) return;
+        if (!need(3, "call TARGET Component.Operation [ARG [ARG2]]") || !needRunning(l)) return;
+        if (t.size() > 5) {
+            fail(l, "usage: call TARGET Component.Operation [ARG [ARG2]] (operations take at most two arguments)");
+            return;
+        }
         GameObject* go = target(l, t[1], false);
         if (!go) return;
-        Value arg = t.size() > 3 ? ParseValue(t[3]) : Value();
+        Value arg, arg2;
+        if (t.size() > 3 && !value(l, t[3], arg)) return;
+        if (t.size() > 4) {
+            if (!value(l, t[4], arg2)) return;
+            arg = Value(Value::Array{arg, arg2});
+        }
         const TypeInfo* type;
         const OpInfo* op;
         std::string err;
@@ -318,7 +437,9 @@ void ScenarioRunner::exec(const Line& l) {
             ctx.field = t[2];
             std::vector<std::string> errors;
             ctx.errors = &errors;
-            f->read(ParseValue(t[3]), ctx);
+            Value v;
+            if (!value(l, t[3], v)) return;
+            f->read(v, ctx);
             for (auto& e : errors) fail(l, e);
         } else if (t.size() >= 5 && t[1] == "field") {
             if (!needRunning(l)) return;
@@ -337,7 +458,9 @@ void ScenarioRunner::exec(const Line& l) {
             ctx.field = t[3];
             std::vector<std::string> errors;
             ctx.errors = &errors;
-            f->read(static_cast<void*>(comp), ParseValue(t[4]), ctx);
+            Value v;
+            if (!value(l, t[4], v)) return;
+            f->read(static_cast<void*>(comp), v, ctx);
             ctx.runFixups();
             for (auto& e : errors) fail(l, e);
         } else {
@@ -487,8 +610,48 @@ void ScenarioRunner::expect(const Line& l, size_t at, bool neg) {
             fail(l, "no field \"" + fname + "\" on \"" + arg(1) + "\"");
             return;
         }
-        Value want = ParseValue(t[at + 3]), got = f->write(static_cast<const void*>(comp));
+        Value want, got = f->write(static_cast<const void*>(comp));
+        if (!value(l, t[at + 3], want)) return;
         check(l, valuesMatch(want, got), neg, fname + " = " + show(want), show(got));
+    } else if (what == "anim") {
+        if (!need(2) || !needRunning(l)) return;
+        GameObject* go = target(l, arg(1), false);
+        if (!go) return;
+        std::string cur;
+        if (auto* skeleton = go->GetComponent<SkeletonPlayer>()) cur = skeleton->CurrentAnimationName();
+        else if (auto* animator = go->GetComponent<Animator>()) cur = animator->CurrentStateName();
+        else {
+            fail(l, "object \"" + arg(1) + "\" has no skeleton and no animator");
+            return;
+        }
+        check(l, cur == arg(2), neg, "animation \"" + arg(2) + "\"", "\"" + cur + "\"");
+    } else if (what == "scale" || what == "position") {
+        bool pos = what == "position";
+        if (!need(pos ? 3 : 2) || !needRunning(l)) return;
+        constexpr double kBig = 1e9;
+        double x, y, tol = pos ? 0.01 : 0.001;
+        if (!number(l, t[at + 2], -kBig, kBig, x)) return;
+        y = x;  // one number: a uniform scale
+        if (at + 3 < t.size() && !number(l, t[at + 3], -kBig, kBig, y)) return;
+        if (pos && at + 4 < t.size() && !number(l, t[at + 4], 0, kBig, tol)) return;
+        GameObject* go = target(l, arg(1), false);
+        if (!go) return;
+        Vec3 v = pos ? go->position() : go->localScale;
+        bool ok = std::fabs(v.x - x) <= tol && std::fabs(v.y - y) <= tol;
+        check(l, ok, neg, what + " (" + fmt(x) + ", " + fmt(y) + ")", "(" + fmt(v.x) + ", " + fmt(v.y) + ")");
+    } else if (what == "alpha") {
+        if (!need(2) || !needRunning(l)) return;
+        double a;
+        if (!number(l, t[at + 2], 0, 1, a)) return;
+        GameObject* go = target(l, arg(1), false);
+        if (!go) return;
+        auto* c = go->GetComponent<ColorTarget>();
+        if (!c) {
+            fail(l, "object \"" + arg(1) + "\" has nothing coloured (no sprite, graphic or skeleton)");
+            return;
+        }
+        float got = c->tweenColor().a;
+        check(l, std::fabs(got - a) <= 0.005, neg, "alpha " + fmt(a), fmt(got));
     } else {
         fail(l, "unknown expectation \"" + what + "\"");
     }

@@ -26,9 +26,14 @@ public:
     int failed() const { return failed_; }
 
     static constexpr float kFrame = 1.0f / 60.0f;
+    // Bounds of script numbers: one wait or drag, a finger number, a tilt component.
+    static constexpr double kMaxSeconds = 3600;
+    static constexpr int kMaxFinger = 9;
+    static constexpr double kMaxTilt = 100;
 
     // Parsing helpers, public for tests.
-    static std::vector<std::string> Tokenize(const std::string& line);
+    // `error` (when given) is set for an unclosed quote or list.
+    static std::vector<std::string> Tokenize(const std::string& line, std::string* error = nullptr);
     static Value ParseValue(const std::string& token);
 
 private:
@@ -46,7 +51,11 @@ private:
     GameObject* target(const Line& l, const std::string& t, bool needActive);
     GameObject* lookup(const std::string& t, std::string& err);
     bool screenPoint(const Line& l, const std::string& t, Vec2& out);
-    int finger(const Line& l, size_t index);
+    // Each reports a usage error on the line and returns false when the token does not fit.
+    bool finger(const Line& l, size_t index, int& out);
+    bool number(const Line& l, const std::string& tok, double lo, double hi, double& out);
+    bool integer(const Line& l, const std::string& tok, long long lo, long long hi, long long& out);
+    bool value(const Line& l, const std::string& tok, Value& out);
 
     Process& p_;
     int passed_ = 0, failed_ = 0;

@@ -405,6 +405,7 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     SDL_Rect all{0, 0, list.width, list.height};
     bool full = !drawn_ || drawn_->width != list.width || drawn_->height != list.height ||
                 drawn_->clear != list.clear || drawn_->viewportClears != list.viewportClears ||
+                drawn_->masks != list.masks || drawn_->maskSets != list.maskSets ||
                 drawn_->items.size() != list.items.size();
     std::vector<SDL_Rect> dirty;
     auto add = [&](const SDL_Rect& r) {
@@ -482,6 +483,7 @@ SDL_Rect SdlRenderer::bounds(const DrawItem& it) {
 }
 
 bool SdlRenderer::cuttable(const DrawItem& it) {
+    if (it.mask != MaskMode::None || it.uvOffset != Vec2{}) return false;
     bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
     if (!it.text.empty() || !it.sprite) return it.angle == 0 && !it.flipX && !it.flipY && !radial;
     SDL_Rect r = PixelRect(it.dst);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/LiveList.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -28,7 +28,7 @@ public:
     void OnReset() override { animators.Clear(); }
 };
 
-TT_ENGINE_MODULE("animators", 300, AnimatorModule);
+TT_ENGINE_MODULE("animators", AnimatorModule);
 
 AnimatorModule* module() { return World::exists() ? World::current().module<AnimatorModule>() : nullptr; }
 
@@ -47,6 +47,10 @@ void Animator::Reflect(Reflector<Animator>& r) {
         .field("speed", &Animator::speed)
         .field("updateMode", &Animator::updateMode)
         .op("Play", &Animator::Play)
+        .op("PlayFrom", &Animator::PlayFrom)
+        .op("SetBool", &Animator::SetBool)
+        .op("SetInteger", &Animator::SetInteger)
+        .op("SetFloat", &Animator::SetFloat)
         .op("SetTrigger", &Animator::SetTrigger)
         .op("ResetTrigger", &Animator::ResetTrigger)
         .op("Rebind", &Animator::Rebind);

@@ -46,6 +46,8 @@ void RecordingAudioBackend::Start(Mixer& mixer) {
 }
 
 void RecordingAudioBackend::Stop() {
+    std::string err;
+    if (!recording_.Close(&err)) Log::error("audio: ", err);
     if (mixer_) mixer_->SetOnVoiceEnded(nullptr);
     mixer_ = nullptr;
 }
@@ -82,12 +84,24 @@ int RecordingAudioBackend::PlayingCount(const std::string& clip) const {
 }
 
 void RecordingAudioBackend::Step(double seconds) {
-    if (mixer_) mixer_->Advance(seconds, capture_ ? &captured_ : nullptr);
+    if (!mixer_) return;
+    if (!recording_.IsOpen()) {
+        mixer_->Advance(seconds, capture_ ? &captured_ : nullptr);
+        return;
+    }
+    block_.clear();
+    mixer_->Advance(seconds, &block_);
+    recording_.Append(block_.data(), static_cast<int64_t>(block_.size() / 2));
+    if (capture_) captured_.insert(captured_.end(), block_.begin(), block_.end());
+}
+
+bool RecordingAudioBackend::RecordTo(const std::string& path, std::string& error) {
+    return recording_.Open(path, kAudioRate, error);
 }
 
 bool RecordingAudioBackend::WriteCapture(const std::string& path) const {
     std::string err;
-    if (WriteWavFile(path, captured_.data(), static_cast<int64_t>(captured_.size() / 2), &err)) return true;
+    if (WriteWavFile(path, captured_.data(), static_cast<int64_t>(captured_.size() / 2), kAudioRate, &err)) return true;
     Log::error("audio: ", err);
     return false;
 }
@@ -100,7 +114,7 @@ bool RecordingAudioBackend::WriteWav(const std::string& path, double seconds) {
     std::vector<float> mix;
     mixer_->Advance(seconds, &mix);
     std::string err;
-    if (WriteWavFile(path, mix.data(), static_cast<int64_t>(mix.size() / 2), &err)) return true;
+    if (WriteWavFile(path, mix.data(), static_cast<int64_t>(mix.size() / 2), kAudioRate, &err)) return true;
     Log::error("audio: ", err);
     return false;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/Mixer.h"
+#include "engine/audio/WavFile.h"
 
 namespace tt {
 
@@ -49,8 +50,12 @@ public:
     void OnPlay(const std::string& clip, int voice, float volume, bool loop) override;
     void OnStop(int voice) override;
 
-    // One frame of the headless clock. With capture on, the mix of that time is kept.
+    // One frame of the headless clock. With capture on, the mix of that time is kept; while
+    // recording, it goes to the WAV file.
     void Step(double seconds);
+    // Streams every later Step's mix into a WAV file until Stop (or FinishRecording).
+    bool RecordTo(const std::string& path, std::string& error);
+    bool FinishRecording(std::string* error = nullptr) { return recording_.Close(error); }
     void SetCapture(bool on) { capture_ = on; }
     const std::vector<float>& Captured() const { return captured_; }
     bool WriteCapture(const std::string& path) const;
@@ -68,8 +73,9 @@ private:
     void Close(int voice, double time, bool ended);
     Mixer* mixer_ = nullptr;
     std::vector<AudioEvent> events_;
-    std::vector<float> captured_;
+    std::vector<float> captured_, block_;
     bool capture_ = false;
+    WavWriter recording_;
 };
 
 }  // namespace tt

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace tt {
@@ -66,42 +65,6 @@ bool AudioClip::FromWav(std::string name, const std::string& path, AudioClip& ou
     out = FromSamples(std::move(name), std::move(samples));
     out.file = path;
     return true;
-}
-
-bool WriteWavFile(const std::string& path, const float* in, int64_t frames, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        if (error) *error = path + ": cannot write";
-        return false;
-    }
-    auto u32 = [&](uint32_t v) {
-        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        std::fwrite(b, 1, 4, f);
-    };
-    auto u16 = [&](uint16_t v) {
-        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        std::fwrite(b, 1, 2, f);
-    };
-    const uint32_t dataBytes = static_cast<uint32_t>(frames * 4);
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(1);  // PCM
-    u16(2);
-    u32(kAudioRate);
-    u32(kAudioRate * 4);
-    u16(4);
-    u16(16);
-    std::fwrite("data", 1, 4, f);
-    u32(dataBytes);
-    std::vector<int16_t> pcm(static_cast<size_t>(frames) * 2);
-    for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(in[i], -1.0f, 1.0f) * 32767.0f));
-    for (int16_t s : pcm) u16(static_cast<uint16_t>(s));
-    bool ok = std::fclose(f) == 0;
-    if (!ok && error) *error = path + ": write failed";
-    return ok;
 }
 
 }  // namespace tt

@@ -35,7 +35,4 @@ private:
     mutable Samples data_;
 };
 
-// Writes interleaved 48 kHz stereo as 16-bit PCM (clipped), for listening and inspection.
-bool WriteWavFile(const std::string& path, const float* interleaved, int64_t frames, std::string* error = nullptr);
-
 }  // namespace tt

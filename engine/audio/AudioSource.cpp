@@ -8,7 +8,29 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 
+TT_ENUM_NAMES(tt::AudioKind, "Effect", "Music");
+
 namespace tt {
+
+namespace {
+// Retires ended voices each frame; the headless clock also moves the mix on. Holds the kinds
+// switched off in this world.
+class AudioModule : public Subsystem {
+public:
+    void Run(Phase p, float) override {
+        if (p != Phase::EndOfFrame) return;
+        if (auto* rec = dynamic_cast<RecordingAudioBackend*>(Audio::backend())) rec->Step(Time::unscaledDeltaTime);
+        Audio::mixer().Update();
+    }
+    void OnReset() override {
+        Audio::mixer().StopAll();
+        kindOff[0] = kindOff[1] = false;
+    }
+    bool kindOff[2] = {false, false};
+};
+
+AudioModule* Module() { return World::exists() ? World::current().module<AudioModule>() : nullptr; }
+}  // namespace
 
 // A clip named by scene data is rendered as the scene loads, so its first tap never waits.
 const AudioClip* AssetTraits<AudioClip>::Find(const std::string& n) {
@@ -86,6 +108,34 @@ void AudioSource::setLoop(bool l) {
     if (voice_) Audio::mixer().SetLoop(voice_, l);
 }
 
+void AudioSource::applyKindSwitch(bool on) {
+    if (!on && enabled()) {
+        switchedOff_ = true;
+        setEnabled(false);
+    } else if (on && switchedOff_) {
+        switchedOff_ = false;
+        setEnabled(true);
+    }
+}
+
+void AudioSource::SetKindEnabled(AudioKind k, bool on) {
+    AudioModule* m = Module();
+    if (!m) return;
+    m->kindOff[static_cast<int>(k)] = !on;
+    for (AudioSource* s : World::current().FindObjectsOfType<AudioSource>(true))
+        if (s->kind == k) s->applyKindSwitch(on);
+}
+
+bool AudioSource::KindEnabled(AudioKind k) {
+    AudioModule* m = Module();
+    return !m || !m->kindOff[static_cast<int>(k)];
+}
+
+// Before OnEnable, so a source of a switched-off kind never starts its clip.
+void AudioSource::Awake() {
+    if (!KindEnabled(kind)) applyKindSwitch(false);
+}
+
 void AudioSource::OnEnable() {
     appliedVolume_ = volume;
     appliedMute_ = mute;
@@ -112,6 +162,7 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
         .field("mute", &AudioSource::mute)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("pitch", &AudioSource::pitch)
+        .field("kind", &AudioSource::kind)
         .op("Play", &AudioSource::PlayOp)
         .op("PlayOneShot", &AudioSource::PlayOneShotOp)
         .op("Stop", &AudioSource::Stop)
@@ -121,18 +172,6 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
 
 TT_COMPONENT(AudioSource);
 
-namespace {
-// Retires ended voices each frame; the headless clock also moves the mix on.
-class AudioModule : public Subsystem {
-public:
-    void Run(Phase p, float) override {
-        if (p != Phase::EndOfFrame) return;
-        if (auto* rec = dynamic_cast<RecordingAudioBackend*>(Audio::backend())) rec->Step(Time::unscaledDeltaTime);
-        Audio::mixer().Update();
-    }
-    void OnReset() override { Audio::mixer().StopAll(); }
-};
-}  // namespace
-TT_ENGINE_MODULE("audio", 50, AudioModule);
+TT_ENGINE_MODULE("audio", AudioModule);
 
 }  // namespace tt

@@ -311,8 +311,13 @@ bool ResolveOperation(const std::string& call, const Value& arg, const TypeInfo*
         if (error) *error = "component " + tn + " has no operation \"" + on + "\"";
         return false;
     }
-    if (!argFits(op->arg, arg)) {
-        if (error) *error = call + " takes " + ArgKindName(op->arg) + ", given " + ToJson(arg);
+    bool fits = op->arg2 == ArgKind::None
+                    ? argFits(op->arg, arg)
+                    : arg.isArray() && arg.size() == 2 && argFits(op->arg, arg[0]) && argFits(op->arg2, arg[1]);
+    if (!fits) {
+        std::string takes = ArgKindName(op->arg);
+        if (op->arg2 != ArgKind::None) takes = "[" + takes + ", " + ArgKindName(op->arg2) + "]";
+        if (error) *error = call + " takes " + takes + ", given " + ToJson(arg);
         return false;
     }
     return true;

@@ -25,6 +25,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
+#include "engine/reflect/ReflectFwd.h"
 
 namespace tt {
 
@@ -58,20 +59,8 @@ private:
 
 template <class T, class = void> struct Codec;  // undefined: the kind cannot be reflected
 
-// Enums list their names: TT_ENUM_NAMES(ResType, "iphone6", "iphonex", "tab");
-template <class E> struct EnumNames;
-#define TT_ENUM_NAMES(E, ...)                                                          \
-    template <> struct tt::EnumNames<E> {                                              \
-        static std::span<const char* const> names() {                                  \
-            static const char* const n[] = {__VA_ARGS__};                              \
-            return n;                                                                  \
-        }                                                                              \
-    }
-
 // Asset kinds (sprites, clips, skeletons, ...) specialise this to be referenced by name:
 //   static const T* Find(const std::string&); static std::string Name(const T*); static constexpr const char* kind;
-template <class T> struct AssetTraits;
-
 template <class T> concept HasAssetTraits = requires(const std::string& s) {
     { AssetTraits<T>::Find(s) } -> std::convertible_to<const T*>;
 };
@@ -267,6 +256,8 @@ const char* ArgKindName(ArgKind k);
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
+    // An operation of two arguments takes them as a list of two: "arg": ["Walk", 0.5].
+    ArgKind arg2 = ArgKind::None;
     std::function<void(Component&, const Value& arg, GameObject* objectArg)> call;
     // Operations of the object itself ("GameObject.SetActive"): called on the target object.
     std::function<void(GameObject&, const Value& arg)> onObject;
@@ -353,17 +344,27 @@ public:
         return *this;
     }
     template <class R, class... A> Reflector& op(std::string name, R (C::*fn)(A...)) {
-        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+        static_assert(sizeof...(A) <= 2, "operations take at most two arguments");
         OpInfo o;
         o.name = std::move(name);
         if constexpr (sizeof...(A) == 0) {
             o.arg = ArgKind::None;
             o.call = [fn](Component& c, const Value&, GameObject*) { (static_cast<C&>(c).*fn)(); };
-        } else {
+        } else if constexpr (sizeof...(A) == 1) {
             using A0 = std::tuple_element_t<0, std::tuple<A...>>;
             o.arg = detail::argKind<A0>();
             o.call = [fn](Component& c, const Value& v, GameObject* obj) {
                 (static_cast<C&>(c).*fn)(detail::argFrom<A0>(v, obj));
+            };
+        } else {
+            using A0 = std::tuple_element_t<0, std::tuple<A...>>;
+            using A1 = std::tuple_element_t<1, std::tuple<A...>>;
+            o.arg = detail::argKind<A0>();
+            o.arg2 = detail::argKind<A1>();
+            static_assert(detail::argKind<A0>() != ArgKind::Object && detail::argKind<A1>() != ArgKind::Object,
+                          "an object argument comes alone");
+            o.call = [fn](Component& c, const Value& v, GameObject*) {
+                (static_cast<C&>(c).*fn)(detail::argFrom<A0>(v[0], nullptr), detail::argFrom<A1>(v[1], nullptr));
             };
         }
         info_.ops.push_back(std::move(o));

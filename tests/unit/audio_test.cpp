@@ -501,8 +501,25 @@ TEST(AudioRecord, KeepsExactStartsAndStops) {
     std::string err;
     ASSERT_TRUE(AudioClip::FromWav("back", wav.string(), back, err)) << err;
     EXPECT_NEAR((*back.Data())[0], 0.2f, 1e-4);
-    fs::remove(wav);
+
+    // Streaming the frames' mix to a file (--audio-out): every frame lands, the header is
+    // finished when the backend stops, and the file matches what was captured.
+    std::string rerr;
+    ASSERT_TRUE(rec.RecordTo(wav.string(), rerr)) << rerr;
+    const size_t before = rec.Captured().size();
+    Audio::Play(&half);
+    for (int f = 0; f < 45; ++f) rec.Step(1.0 / 60);  // 0.75 s: the half-second clip, then silence
+    const std::vector<float> captured(rec.Captured().begin() + static_cast<long>(before), rec.Captured().end());
     Audio::SetBackend(nullptr);
+    EXPECT_EQ(fs::file_size(wav), 44u + 36000u * 4);
+    ASSERT_TRUE(AudioClip::FromWav("streamed", wav.string(), back, err)) << err;
+    ASSERT_EQ(back.Frames(), 36000);
+    EXPECT_NEAR((*back.Data())[2 * 100], captured[2 * 100], 1e-4);
+    EXPECT_NEAR((*back.Data())[2 * 23999], 0.2f, 1e-4);
+    EXPECT_EQ((*back.Data())[2 * 24000], 0.0f);
+    fs::remove(wav);
+    EXPECT_FALSE(rec.RecordTo("/nonexistent-dir/x.wav", rerr));
+    EXPECT_NE(rerr.find("/nonexistent-dir/x.wav"), std::string::npos);
     Audio::mixer().StopAll();
 }
 

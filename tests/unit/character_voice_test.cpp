@@ -9,6 +9,7 @@
 #include "characters/CharacterVoice.h"
 #include "characters/CharacterVoiceController.h"
 #include "characters/VoiceLines.h"
+#include "engine/audio/WavFile.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -17,14 +18,15 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "voice_rate_fixture.h"
+#include "app_fixture.h"
 
 using namespace tt;
-using namespace tt::voicetest;
+using namespace tt::apptest;
+using VoiceRateTest = AppTest;
 
 namespace {
 
-struct MascotTest : VoiceRateTest {
+struct MascotTest : AppTest {
     CharacterVoice* voice = nullptr;
     SkeletonGraphic* skel = nullptr;
     AudioSource* mine = nullptr;
@@ -35,7 +37,7 @@ struct MascotTest : VoiceRateTest {
     RectTransform* strip = nullptr;
 
     void SetUp() override {
-        VoiceRateTest::SetUp();
+        AppTest::SetUp();
         std::vector<std::string> errors;
         (*AssetBanks::Find("skeletons"))(ParseJson(R"({"TestMascot": {"animations": [
             {"name": "idle", "duration": 2}, {"name": "hello", "duration": 1}, {"name": "cheer", "duration": 1},
@@ -269,7 +271,7 @@ TEST_F(VoiceRateTest, VoiceLinesLoadRenderedFilesOrFallBackToSilence) {
     fs::path dir = fs::temp_directory_path() / ("tt_voice_lines_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::vector<float> half(static_cast<size_t>(0.5 * kAudioRate) * 2, 0.1f);
-    ASSERT_TRUE(WriteWavFile((dir / "vo_there.wav").string(), half.data(), kAudioRate / 2));
+    ASSERT_TRUE(WriteWavFile((dir / "vo_there.wav").string(), half.data(), kAudioRate / 2, kAudioRate));
     VoiceLines::SetFolder(dir.string());
 
     std::vector<std::string> errors;
