@@ -6,16 +6,16 @@
 #include "engine/render/SpriteRenderer.h"
 #include "kit/AnimationController.h"
 #include "kit/SpriteController.h"
-#include "shell_fixture.h"
+#include "app_fixture.h"
 
 using namespace tt;
-using tt::shelltest::ShellTest;
+using tt::apptest::AppTest;
 
 namespace {
 
-struct SpriteMotionTest : ShellTest {
+struct SpriteMotionTest : AppTest {
     void SetUp() override {
-        ShellTest::SetUp();
+        AppTest::SetUp();
         LoadBank("sprites", R"({"f0": {"shape": "rect", "size": [10, 10]}, "f1": {"shape": "rect", "size": [10, 10]},
             "f2": {"shape": "rect", "size": [10, 10]}, "idle": {"shape": "rect", "size": [10, 10]},
             "rest": {"shape": "rect", "size": [10, 10]}})");
