@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ArtTools.h"
 #include "backends/sdl/Screenshot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -57,11 +58,19 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
             if (!next(v)) return false;
             if (!parseSize(v, o.width, o.height)) { msg = "--screen needs WIDTHxHEIGHT, e.g. 2048x1536"; return false; }
             o.screenGiven = true;
+        } else if (a == "--render-svg") {
+            if (!next(o.renderSvgIn) || !next(o.renderSvgOut)) return false;
+            if (i + 1 < argc && parseSize(argv[i + 1], o.renderW, o.renderH)) ++i;
+        } else if (a == "--contact-sheet") {
+            if (!next(o.contactSheetOut)) return false;
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.contactSheetDirs.push_back(argv[++i]);
         } else if (a == "--help" || a == "-h") {
             msg = "usage: tapatune [--scene NAME] [--screen WxH] [--data-dir DIR]\n"
                   "       tapatune --headless --script FILE.scn [--seed N] [--screen WxH] [--data-dir DIR]\n"
                   "                [--events-out FILE|-] [--shots DIR] [--audio-out FILE.wav] [--fresh-data]\n"
-                  "       tapatune --validate-content";
+                  "       tapatune --validate-content\n"
+                  "       tapatune --render-svg IN.svg OUT.png [WxH]\n"
+                  "       tapatune --contact-sheet OUT.png [DIR ...]";
             return false;
         } else {
             msg = "unknown option " + a + " (see --help)";
@@ -161,6 +170,7 @@ int RunValidate(const AppOptions& opt) {
     World w;  // components may look at the world while they are built
     w.SetSceneSource(&c);
     c.ValidateAll(errors);
+    ValidateArt(dir, errors);
     for (auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("content %s: %zu scenes, %zu error%s\n", dir.c_str(), c.buildList().size(), errors.size(),
                 errors.size() == 1 ? "" : "s");
