@@ -7,14 +7,11 @@
 #include "app/ArtTools.h"
 #include "backends/sdl/Screenshot.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/reflect/Reflect.h"
 
 namespace fs = std::filesystem;
 
@@ -134,15 +131,8 @@ Process::~Process() {
 
 bool Process::Start(const std::string& scene) {
     End();
-    // A fresh process: clock, input, random and every process-wide field start over.
-    Time::Reset();
-    Input::Reset();
-    Random::Seed(opt_.seed);
-    StaticFields::ResetAll();
-    Screen::width = opt_.width;
-    Screen::height = opt_.height;
     Platform::SetScreenSize(opt_.width, opt_.height);
-    world_ = std::make_unique<World>();
+    world_ = std::make_unique<World>(ProcessStart{opt_.seed, opt_.width, opt_.height});
     world_->SetSceneSource(&content_);
     std::string first = scene.empty() ? content_.SceneNameAt(0) : scene;
     if (first.empty() || !world_->LoadSceneImmediate(first)) {

@@ -28,7 +28,7 @@ public:
     void OnReset() override { animators.Clear(); }
 };
 
-TT_ENGINE_MODULE("animators", 300, AnimatorModule);
+TT_ENGINE_MODULE("animators", AnimatorModule);
 
 AnimatorModule* module() { return World::exists() ? World::current().module<AnimatorModule>() : nullptr; }
 

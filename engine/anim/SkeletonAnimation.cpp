@@ -27,7 +27,7 @@ public:
     void OnReset() override { skeletons.Clear(); }
 };
 
-TT_ENGINE_MODULE("skeletons", 310, SkeletonModule);
+TT_ENGINE_MODULE("skeletons", SkeletonModule);
 
 SkeletonModule* module() { return World::exists() ? World::current().module<SkeletonModule>() : nullptr; }
 

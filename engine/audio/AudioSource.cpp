@@ -172,6 +172,6 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
 
 TT_COMPONENT(AudioSource);
 
-TT_ENGINE_MODULE("audio", 50, AudioModule);
+TT_ENGINE_MODULE("audio", AudioModule);
 
 }  // namespace tt

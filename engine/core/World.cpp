@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
@@ -13,33 +15,53 @@ namespace {
 World* g_world = nullptr;
 struct ModuleEntry {
     const char* name;
-    int order;
     ModuleFactory make;
 };
 std::vector<ModuleEntry>& moduleList() {
     static std::vector<ModuleEntry> m;
     return m;
 }
+
+// Every engine module in the order it runs within a phase (each module's phases in brackets).
+constexpr const char* kModuleOrder[] = {
+    "ui",         // [Input] UI events, before the pointer on colliders; [EndOfFrame] layout
+    "audio",      // [EndOfFrame] mixer bookkeeping, after the layout
+    "physics2d",  // [Input] pointer on colliders; [Fixed] simulation and triggers
+    "tween",      // [Tween]
+    "animators",  // [Animate]
+    "skeletons",  // [Animate]
+    "particles",  // [Animate]
+};
 }  // namespace
 
-bool RegisterEngineModule(const char* name, int order, ModuleFactory make) {
-    moduleList().push_back({name, order, make});
+bool RegisterEngineModule(const char* name, ModuleFactory make) {
+    moduleList().push_back({name, make});
     return true;
 }
 
-World::World() {
+std::span<const char* const> EngineModuleOrder() { return kModuleOrder; }
+
+World::World(const ProcessStart& start) {
     if (g_world) Log::error("a second world was created; the newest one is current");
     g_world = this;
-    auto list = moduleList();
-    std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& m : list) {
-        modules_.push_back(m.make());
-        subsystems_.push_back(modules_.back().get());
-    }
+    Time::Reset();
+    Input::Reset();
+    Random::Seed(start.seed);
+    Screen::width = start.screenWidth;
+    Screen::height = start.screenHeight;
+    StaticFields::ResetAll();  // the first world takes the start values
+    auto& list = moduleList();
+    for (const char* name : kModuleOrder)
+        for (auto& m : list)
+            if (std::string_view(m.name) == name) modules_.push_back(m.make());
+    for (auto& m : list)
+        if (std::find_if(std::begin(kModuleOrder), std::end(kModuleOrder),
+                         [&](const char* n) { return std::string_view(m.name) == n; }) == std::end(kModuleOrder))
+            Log::error("engine module \"", m.name, "\" has no place in the module table; it does not run");
+    for (auto& m : modules_) subsystems_.push_back(m.get());
     active_ = std::make_unique<Scene>();
     active_->name = "";
     persistent_.name = "DontDestroyOnLoad";
-    StaticFields::SnapshotAll();
 }
 
 World::~World() {

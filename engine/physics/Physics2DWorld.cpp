@@ -166,7 +166,7 @@ Physics2DWorld::~Physics2DWorld() {
     carriers_.clear();
 }
 
-Physics2DWorld* Physics2DWorld::get() { return World::exists() ? World::current().module<Physics2DWorld>() : nullptr; }
+Physics2DWorld* Physics2DWorld::current() { return World::exists() ? World::current().module<Physics2DWorld>() : nullptr; }
 
 void Physics2DWorld::Run(Phase phase, float dt) {
     if (phase == Phase::Input) handlePointer();
@@ -821,6 +821,6 @@ void Physics2DWorld::handlePointer() {
     }
 }
 
-TT_ENGINE_MODULE("physics2d", 100, Physics2DWorld);
+TT_ENGINE_MODULE("physics2d", Physics2DWorld);
 
 }  // namespace tt

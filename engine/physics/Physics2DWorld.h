@@ -56,7 +56,7 @@ public:
     Physics2DWorld();
     ~Physics2DWorld() override;
     // The running world's module; nullptr when no world exists.
-    static Physics2DWorld* get();
+    static Physics2DWorld* current();
 
     void Run(Phase phase, float dt) override;
     void OnSceneUnloading(Scene& scene) override;

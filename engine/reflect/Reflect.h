@@ -25,6 +25,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
+#include "engine/reflect/ReflectFwd.h"
 
 namespace tt {
 
@@ -58,20 +59,8 @@ private:
 
 template <class T, class = void> struct Codec;  // undefined: the kind cannot be reflected
 
-// Enums list their names: TT_ENUM_NAMES(ResType, "iphone6", "iphonex", "tab");
-template <class E> struct EnumNames;
-#define TT_ENUM_NAMES(E, ...)                                                          \
-    template <> struct tt::EnumNames<E> {                                              \
-        static std::span<const char* const> names() {                                  \
-            static const char* const n[] = {__VA_ARGS__};                              \
-            return n;                                                                  \
-        }                                                                              \
-    }
-
 // Asset kinds (sprites, clips, skeletons, ...) specialise this to be referenced by name:
 //   static const T* Find(const std::string&); static std::string Name(const T*); static constexpr const char* kind;
-template <class T> struct AssetTraits;
-
 template <class T> concept HasAssetTraits = requires(const std::string& s) {
     { AssetTraits<T>::Find(s) } -> std::convertible_to<const T*>;
 };

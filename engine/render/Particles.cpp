@@ -28,7 +28,7 @@ public:
     void OnReset() override { systems.Clear(); }
 };
 
-TT_ENGINE_MODULE("particles", 320, ParticleModule);
+TT_ENGINE_MODULE("particles", ParticleModule);
 
 ParticleModule* module() { return World::exists() ? World::current().module<ParticleModule>() : nullptr; }
 

@@ -122,12 +122,12 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    if (auto* m = UIModule::get()) m->addCanvas(this);
+    if (auto* m = UIModule::current()) m->addCanvas(this);
     Drive();
 }
 
 void Canvas::OnDisable() {
-    if (auto* m = UIModule::get()) m->removeCanvas(this);
+    if (auto* m = UIModule::current()) m->removeCanvas(this);
 }
 
 void Canvas::Reflect(Reflector<Canvas>& r) {

@@ -22,11 +22,11 @@
 
 namespace tt {
 
-TT_ENGINE_MODULE("ui", 50, UIModule);
+TT_ENGINE_MODULE("ui", UIModule);
 
 namespace {
 
-UIModule* module() { return UIModule::get(); }
+UIModule* module() { return UIModule::current(); }
 
 template <class T> T* enabledComponent(const GameObject& go) {
     for (auto& c : go.components())
@@ -301,7 +301,7 @@ void UI::AppendDraw(Canvas& canvas, int screenHeight, std::vector<DrawItem>& out
 
 // ---- module
 
-UIModule* UIModule::get() { return World::exists() ? World::current().module<UIModule>() : nullptr; }
+UIModule* UIModule::current() { return World::exists() ? World::current().module<UIModule>() : nullptr; }
 
 void UIModule::addCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);

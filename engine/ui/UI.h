@@ -57,7 +57,7 @@ public:
 // The per-world part (registries and pointer state). Components reach it through get().
 class UIModule : public Subsystem {
 public:
-    static UIModule* get();
+    static UIModule* current();
 
     void Run(Phase phase, float dt) override;
     void OnSceneUnloading(Scene& scene) override;

@@ -11,10 +11,12 @@
 #include "menus/Select_FreeGame.h"
 #include "menus/activeGameMini.h"
 #include "music/LullabiesSelection.h"
-#include "shell_fixture.h"
+#include "shell/LoadingHandler.h"
+#include "shell/splash.h"
+#include "app_fixture.h"
 
 using namespace tt;
-using tt::shelltest::ShellTest;
+using tt::apptest::AppTest;
 
 namespace {
 
@@ -31,13 +33,9 @@ const char* kHubScene = R"({"objects": [
   {"name": "CelB", "active": false},
   {"name": "Loading", "active": false}]})";
 
-struct HubTest : ShellTest {
+struct HubTest : AppTest {
     void SetUp() override {
-        ShellTest::SetUp();
-        activeGameMini::activeObj = 0;
-        activeGameMini::intsnace.reset();
-        SelectScene::FreeGame_bool = false;
-        FreeGameBtn::on = false;
+        AppTest::SetUp();
         splash::ScenerioName = "true";
         std::string clips, bank = "{";
         for (int i = 0; i < 12; ++i) {

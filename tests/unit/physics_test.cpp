@@ -49,11 +49,7 @@ constexpr float kStep = 0.02f;  // one fixed step per frame
 struct PhysicsTest : ::testing::Test {
     World w;
 
-    void SetUp() override {
-        Time::Reset();
-        Input::Reset();
-        g_events.clear();
-    }
+    void SetUp() override { g_events.clear(); }
 
     GameObject* box(const std::string& name, Vec3 pos, Vec2 size = {1, 1}, bool trigger = false,
                     GameObject* parent = nullptr) {

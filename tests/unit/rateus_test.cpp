@@ -19,14 +19,15 @@
 #include "menus/Star_Controller.h"
 #include "menus/Star_ControllerNew.h"
 #include "parental/AdditionParentalPanel.h"
-#include "voice_rate_fixture.h"
+#include "shell/splash.h"
+#include "app_fixture.h"
 
 using namespace tt;
-using namespace tt::voicetest;
+using namespace tt::apptest;
 
 namespace {
 
-struct RateUsTest : VoiceRateTest {
+struct RateUsTest : AppTest {
     RateUsHandler* handler = nullptr;
     GameObject* prompt = nullptr;
 

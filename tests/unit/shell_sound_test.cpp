@@ -6,10 +6,11 @@
 #include "shell/SoundHandler.h"
 #include "shell/SterioSound.h"
 #include "shell/soundBtn.h"
-#include "shell_fixture.h"
+#include "shell/soundref.h"
+#include "app_fixture.h"
 
 using namespace tt;
-using tt::shelltest::ShellTest;
+using tt::apptest::AppTest;
 
 namespace {
 
@@ -31,9 +32,9 @@ const char* kAway = R"({"objects": [
   {"name": "Settings", "components": [{"type": "SoundHandler",
      "sfxOn": "SfxOn", "sfxOff": "SfxOff", "bgmOn": "BgmOn", "bgmOff": "BgmOff"}]}]})";
 
-struct SoundTest : ShellTest {
+struct SoundTest : AppTest {
     void SetUp() override {
-        ShellTest::SetUp();
+        AppTest::SetUp();
         LoadBank("clips", R"({"t_click": {"tone": "sine", "from": 1200, "length": 0.05},
             "t_cheer": {"tone": "sine", "from": 800, "length": 0.3},
             "t_tap1": {"tone": "sine", "from": 500, "length": 0.1}, "t_tap2": {"tone": "sine", "from": 700, "length": 0.1},

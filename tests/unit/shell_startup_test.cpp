@@ -41,17 +41,9 @@ const VideoClip* testClip() {
 
 struct StartupTest : ::testing::Test {
     void SetUp() override {
-        Time::Reset();
-        StaticFields::ResetAll();
         SettingsStore::DeleteAll();
-        Screen::width = 1920;
-        Screen::height = 1080;
     }
-    void TearDown() override {
-        SettingsStore::DeleteAll();
-        Screen::width = 1920;
-        Screen::height = 1080;
-    }
+    void TearDown() override { SettingsStore::DeleteAll(); }
 };
 
 // The splash with its players, prompt and skip buttons built in code (all hidden, as in the
@@ -114,11 +106,8 @@ TEST_F(StartupTest, ScreenShapeChoosesTheVideo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        splash::istab = false;
         SettingsStore::SetInt("Privacy", 1);
-        Screen::width = c.w;
-        Screen::height = c.h;
-        World w;
+        World w{ProcessStart{.screenWidth = c.w, .screenHeight = c.h}};
         SplashRig rig(w);
         EXPECT_FLOAT_EQ(rig.s->aspect, c.rounded);
         stepFor(w, 0.35);
@@ -179,8 +168,8 @@ TEST_F(StartupTest, CreationResetsTheLaunchKeysAndFreeGamesMode) {
     SettingsStore::SetInt("Completed", 1);
     SettingsStore::SetInt("CallBack", 6);
     SettingsStore::SetInt("FirstTimePlay", 7);
-    SelectScene::FreeGame_bool = true;
     World w;
+    SelectScene::FreeGame_bool = true;  // set during the last run; the splash puts it back
     SplashRig rig(w);
     EXPECT_EQ(SettingsStore::GetInt("RateCounter"), 0);
     EXPECT_EQ(SettingsStore::GetInt("Completed"), 0);
@@ -206,6 +195,7 @@ TEST_F(StartupTest, PolicyLinkOpensTheConfiguredAddress) {
 // ---- process-wide fields
 
 TEST_F(StartupTest, ProcessWideFieldsAreReachableByNameWithTheirStartValues) {
+    World w;  // a fresh process
     struct Case {
         const char* name;
         Value start;

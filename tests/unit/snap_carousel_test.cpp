@@ -11,7 +11,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UI.h"
 #include "kit/SnapCarousel.h"
-#include "shell_fixture.h"
+#include "app_fixture.h"
 
 using namespace tt;
 
@@ -110,16 +110,7 @@ std::string CarouselScene(const Options& o) {
            CarouselObject("Carousel", o.panels, o.infinite, fields) + more + "]}]}";
 }
 
-struct SnapCarouselTest : shelltest::ShellTest {
-    void SetUp() override {
-        ShellTest::SetUp();
-        Input::Reset();
-        StaticFields::ResetAll();
-    }
-    void TearDown() override {
-        Input::Reset();
-        ShellTest::TearDown();
-    }
+struct SnapCarouselTest : apptest::AppTest {
     void Open(const Options& o = {}) {
         content.AddSceneText("Carousel", CarouselScene(o));
         ASSERT_TRUE(world.LoadSceneImmediate("Carousel"));

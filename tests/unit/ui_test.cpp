@@ -58,17 +58,8 @@ void ExpectRect(const Rect& got, const Rect& want, const char* what = "") {
 }
 
 struct UiTest : ::testing::Test {
-    void SetUp() override {
-        Screen::width = 1920;
-        Screen::height = 1080;
-        Time::Reset();
-        Input::Reset();
-        world = std::make_unique<World>();
-    }
-    void TearDown() override {
-        world.reset();
-        Input::Reset();
-    }
+    void SetUp() override { world = std::make_unique<World>(); }
+    void TearDown() override { world.reset(); }
 
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world->Step(kFrame);
