@@ -27,7 +27,12 @@ struct _fluid_synth_t;
 
 namespace tt {
 
-constexpr int kAudioRate = 48000;  // every clip and the mixer run at this rate, in stereo
+// Every clip and the mixer run at one rate, in stereo: 48 kHz, or the rate the sound device
+// mixes at (the window sets it once, before content loads and anything renders), so the system
+// never resamples our stream.
+constexpr int kDefaultAudioRate = 48000;
+int AudioRate();
+void SetAudioRate(int rate);
 
 struct SynthNote {
     int key = 60;
