@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 SHOTS ?= out/tour-shots
 
-.PHONY: run test deps build build-asan unit bench tour format clean
+.PHONY: run test deps build build-asan unit bench tour format clean contact-sheet
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,3 +41,8 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) out
+
+# Every picture in content/art and content/activities/*/art at 96 px with its file name.
+contact-sheet: build
+	@mkdir -p out
+	@$(BUILD)/tapatune --contact-sheet out/contact-sheet.png

@@ -1,19 +1,19 @@
 #include "app/Application.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ArtTools.h"
 #include "backends/sdl/Screenshot.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/reflect/Reflect.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +21,13 @@ namespace tt {
 
 namespace {
 bool parseSize(const std::string& s, int& w, int& h) {
-    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+    long long lw, lh;
+    int used = 0;
+    if (std::sscanf(s.c_str(), "%lldx%lld%n", &lw, &lh, &used) != 2 || s[used] != 0 || !Screen::ValidSize(lw, lh))
+        return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
 }
 }  // namespace
 
@@ -51,17 +57,33 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
         else if (a == "--seed") {
             if (!next(v)) return false;
             char* end = nullptr;
+            errno = 0;
             o.seed = std::strtoull(v.c_str(), &end, 10);
-            if (!end || *end) { msg = "--seed needs a number"; return false; }
+            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || errno == ERANGE) {
+                msg = "--seed needs a whole number from 0 to 18446744073709551615, found \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--screen") {
             if (!next(v)) return false;
-            if (!parseSize(v, o.width, o.height)) { msg = "--screen needs WIDTHxHEIGHT, e.g. 2048x1536"; return false; }
+            if (!parseSize(v, o.width, o.height)) {
+                msg = "--screen needs WIDTHxHEIGHT, each 1 to " + std::to_string(Screen::kMaxSide) + ", e.g. 2048x1536; found \"" +
+                      v + "\"";
+                return false;
+            }
             o.screenGiven = true;
+        } else if (a == "--render-svg") {
+            if (!next(o.renderSvgIn) || !next(o.renderSvgOut)) return false;
+            if (i + 1 < argc && parseSize(argv[i + 1], o.renderW, o.renderH)) ++i;
+        } else if (a == "--contact-sheet") {
+            if (!next(o.contactSheetOut)) return false;
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.contactSheetDirs.push_back(argv[++i]);
         } else if (a == "--help" || a == "-h") {
             msg = "usage: tapatune [--scene NAME] [--screen WxH] [--data-dir DIR]\n"
                   "       tapatune --headless --script FILE.scn [--seed N] [--screen WxH] [--data-dir DIR]\n"
                   "                [--events-out FILE|-] [--shots DIR] [--audio-out FILE.wav] [--fresh-data]\n"
-                  "       tapatune --validate-content";
+                  "       tapatune --validate-content\n"
+                  "       tapatune --render-svg IN.svg OUT.png [WxH]\n"
+                  "       tapatune --contact-sheet OUT.png [DIR ...]";
             return false;
         } else {
             msg = "unknown option " + a + " (see --help)";
@@ -125,19 +147,14 @@ Process::~Process() {
 
 bool Process::Start(const std::string& scene) {
     End();
-    // A fresh process: clock, input, random and every process-wide field start over.
-    Time::Reset();
-    Input::Reset();
-    Random::Seed(opt_.seed);
-    StaticFields::ResetAll();
-    Screen::width = opt_.width;
-    Screen::height = opt_.height;
     Platform::SetScreenSize(opt_.width, opt_.height);
-    world_ = std::make_unique<World>();
+    world_ = std::make_unique<World>(ProcessStart{opt_.seed, opt_.width, opt_.height});
     world_->SetSceneSource(&content_);
-    std::string first = scene.empty() ? content_.SceneNameAt(0) : scene;
+    std::string first = !scene.empty() ? scene : !opt_.scene.empty() ? opt_.scene : content_.SceneNameAt(0);
     if (first.empty() || !world_->LoadSceneImmediate(first)) {
-        Log::error("cannot start: no scene \"", first, "\"");
+        // Nothing to show: no process rather than an empty world.
+        Log::error("cannot start: scene \"", first, "\" ", content_.HasScene(first) ? "could not be built" : "does not exist");
+        world_.reset();
         return false;
     }
     return true;
@@ -161,6 +178,7 @@ int RunValidate(const AppOptions& opt) {
     World w;  // components may look at the world while they are built
     w.SetSceneSource(&c);
     c.ValidateAll(errors);
+    ValidateArt(dir, errors);
     for (auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("content %s: %zu scenes, %zu error%s\n", dir.c_str(), c.buildList().size(), errors.size(),
                 errors.size() == 1 ? "" : "s");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/scene/Content.h"
@@ -26,6 +27,12 @@ struct AppOptions {
     uint64_t seed = 1;
     int width = 1280, height = 800;
     bool screenGiven = false;
+    // --render-svg IN OUT [WxH] (0 x 0: the picture's own size)
+    std::string renderSvgIn, renderSvgOut;
+    int renderW = 0, renderH = 0;
+    // --contact-sheet OUT [DIR ...]
+    std::string contactSheetOut;
+    std::vector<std::string> contactSheetDirs;
 };
 
 // Parses the command line; returns false (with a message) on a bad one.

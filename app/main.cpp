@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "app/ArtTools.h"
 
 int main(int argc, char** argv) {
     tt::AppOptions opt;
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
         return msg.rfind("usage:", 0) == 0 ? 0 : 2;
     }
     if (opt.validate) return tt::RunValidate(opt);
+    if (!opt.renderSvgIn.empty()) return tt::RunRenderSvg(opt.renderSvgIn, opt.renderSvgOut, opt.renderW, opt.renderH);
+    if (!opt.contactSheetOut.empty())
+        return tt::RunContactSheet(opt.contactSheetOut, opt.contactSheetDirs,
+                                   opt.contentDir.empty() ? tt::FindContentDir(argv[0]) : opt.contentDir);
     if (opt.headless) return tt::RunHeadless(opt);
     return tt::RunWindowed(opt);
 }

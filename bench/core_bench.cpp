@@ -33,7 +33,6 @@ TT_COMPONENT(Pulser);
 
 // 2,000 objects: 1,000 with an updating component, 500 running timed sequences.
 void BM_FrameStep(benchmark::State& state) {
-    Time::Reset();
     World w;
     for (int i = 0; i < 100; ++i) {
         GameObject* group = w.CreateObject("Group" + std::to_string(i));
@@ -66,7 +65,6 @@ std::string bigScene() {
 
 // Parse, build and wake a 2,000-object scene.
 void BM_LoadScene2000(benchmark::State& state) {
-    Time::Reset();
     Content content;
     World w;
     w.SetSceneSource(&content);

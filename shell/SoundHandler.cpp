@@ -23,28 +23,25 @@ void SharedClick() {
 }  // namespace
 
 void SoundHandler::Awake() {
-    // With a setting on nothing changes: the scene data shows the on state.
-    if (SettingsStore::GetInt("sfx") == 1 && !sfx.empty()) {
-        for (auto& s : sfx)
-            if (AudioSource* a = s.get()) a->setEnabled(false);
-        if (sfxOn && sfxOff) ShowPair(sfxOn.get(), sfxOff.get(), false);
-    }
-    if (SettingsStore::GetInt("bgm") == 1 && bgm) {
-        bgm->setEnabled(false);
-        if (bgmOn && bgmOff) ShowPair(bgmOn.get(), bgmOff.get(), false);
-    }
+    // Applied both ways: a setting that reads on leaves every source as the scene data has it.
+    const bool effectsOff = SettingsStore::GetInt("sfx") == 1;
+    const bool musicOff = SettingsStore::GetInt("bgm") == 1;
+    AudioSource::SetKindEnabled(AudioKind::Effect, !effectsOff);
+    AudioSource::SetKindEnabled(AudioKind::Music, !musicOff);
+    // With a setting on the scene data shows the on icon already.
+    if (effectsOff && sfxOn && sfxOff) ShowPair(sfxOn.get(), sfxOff.get(), false);
+    if (musicOff && bgmOn && bgmOff) ShowPair(bgmOn.get(), bgmOff.get(), false);
 }
 
 void SoundHandler::SetEffects(bool on) {
     SettingsStore::SetInt("sfx", on ? 0 : 1);
-    for (auto& s : sfx)
-        if (AudioSource* a = s.get()) a->setEnabled(on);
+    AudioSource::SetKindEnabled(AudioKind::Effect, on);
     ShowPair(sfxOn.get(), sfxOff.get(), on);
 }
 
 void SoundHandler::SetMusic(bool on) {
     SettingsStore::SetInt("bgm", on ? 0 : 1);
-    if (AudioSource* a = bgm.get()) a->setEnabled(on);
+    AudioSource::SetKindEnabled(AudioKind::Music, on);
     ShowPair(bgmOn.get(), bgmOff.get(), on);
 }
 
@@ -59,9 +56,7 @@ void SoundHandler::toggleBGM() {
 }
 
 void SoundHandler::Reflect(Reflector<SoundHandler>& r) {
-    r.field("sfx", &SoundHandler::sfx)
-        .field("bgm", &SoundHandler::bgm)
-        .field("sfxOn", &SoundHandler::sfxOn)
+    r.field("sfxOn", &SoundHandler::sfxOn)
         .field("sfxOff", &SoundHandler::sfxOff)
         .field("bgmOn", &SoundHandler::bgmOn)
         .field("bgmOff", &SoundHandler::bgmOff)

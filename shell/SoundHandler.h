@@ -1,20 +1,16 @@
 #pragma once
-// Applies the two sound settings ("sfx", "bgm") to a scene's sources when it loads, and flips
-// them from the scene's toggle buttons.
-#include <vector>
-
+// Applies the two sound settings ("sfx", "bgm") when its scene loads, and flips them from the
+// scene's toggle buttons. The settings reach sources by kind (AudioSource::kind): every effect
+// source and every music source of the running world, those that come later included (voice
+// lines, a gate placed on demand, an activity's template), so no scene keeps lists of them.
 #include "engine/core/Component.h"
 #include "engine/reflect/ReflectFwd.h"
 
 namespace tt {
 
-class AudioSource;
-
 class SoundHandler : public Component {
 public:
-    std::vector<Ref<AudioSource>> sfx;  // every effect source of the scene
-    Ref<AudioSource> bgm;               // the scene's music
-    Ref<GameObject> sfxOn, sfxOff, bgmOn, bgmOff;
+    Ref<GameObject> sfxOn, sfxOff, bgmOn, bgmOff;  // the toggles' icons; each pair may be absent
 
     void Awake() override;
 

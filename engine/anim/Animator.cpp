@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/LiveList.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -28,7 +28,7 @@ public:
     void OnReset() override { animators.Clear(); }
 };
 
-TT_ENGINE_MODULE("animators", 300, AnimatorModule);
+TT_ENGINE_MODULE("animators", AnimatorModule);
 
 AnimatorModule* module() { return World::exists() ? World::current().module<AnimatorModule>() : nullptr; }
 

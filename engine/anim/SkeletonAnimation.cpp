@@ -2,10 +2,12 @@
 
 #include <cmath>
 
-#include "engine/anim/LiveList.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/SceneDraw.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
 
@@ -25,7 +27,7 @@ public:
     void OnReset() override { skeletons.Clear(); }
 };
 
-TT_ENGINE_MODULE("skeletons", 310, SkeletonModule);
+TT_ENGINE_MODULE("skeletons", SkeletonModule);
 
 SkeletonModule* module() { return World::exists() ? World::current().module<SkeletonModule>() : nullptr; }
 
@@ -58,6 +60,21 @@ void SkeletonGraphic::Reflect(Reflector<SkeletonGraphic>& r) {
 }
 
 TT_COMPONENT(SkeletonAnimation);
+
+void SkeletonAnimation::CollectDraw(DrawSink& sink) const {
+    const Sprite* sp = sprite();
+    if (!sp || !sink.camera()) return;
+    Vec2 size = sp->worldSize();
+    Rect r{-sp->pivot.x * size.x, -sp->pivot.y * size.y, size.x, size.y};
+    const GameObject& go = *gameObject();
+    DrawItem item;
+    item.sprite = sp;
+    item.tint = color;
+    PlaceQuad(sink.worldToScreen() * go.worldMatrix() * RenderTransform({r.w, r.h}, sp->pivot), r, sink.screenHeight(), item);
+    item.flipX = flipX;
+    item.clip = sink.viewportClip();
+    sink.Add({DrawBand::World, SortingLayerIndex(sortingLayerName), sortingOrder, go.position().z}, std::move(item));
+}
 TT_COMPONENT(SkeletonGraphic);
 
 // ---- player

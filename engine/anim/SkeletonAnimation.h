@@ -27,6 +27,7 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/core/Component.h"
 #include "engine/reflect/ReflectFwd.h"
+#include "engine/render/Drawable.h"
 #include "engine/tween/Tweenable.h"
 #include "engine/ui/Graphic.h"
 
@@ -75,7 +76,7 @@ private:
     bool initialized_ = false;
 };
 
-class SkeletonAnimation : public Component, public SkeletonPlayer, public ColorTarget {
+class SkeletonAnimation : public Component, public SkeletonPlayer, public Drawable, public ColorTarget {
 public:
     Color color;
     std::string sortingLayerName = "Default";
@@ -84,6 +85,7 @@ public:
 
     Color tweenColor() const override { return color; }
     void setTweenColor(Color c) override { color = c; }
+    void CollectDraw(DrawSink& sink) const override;
 
     void Awake() override { state(); }
     void OnEnable() override { joinModule(); }

@@ -10,7 +10,64 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 
+TT_ENUM_NAMES(tt::AudioKind, "Effect", "Music");
+
 namespace tt {
+
+namespace {
+
+// The clips the live objects name in their fields (clip fields, and lists and strings naming
+// clips), so a scene change can let go of the rest.
+std::set<const AudioClip*> ClipsInUse(const World& world) {
+    std::set<const AudioClip*> used;
+    const ClipRegistry& reg = ClipRegistry::Default();
+    auto note = [&](const Value& v, auto& self) -> void {
+        if (v.isString()) {
+            if (const AudioClip* c = reg.Find(v.asString())) used.insert(c);
+        } else if (v.isArray()) {
+            for (size_t i = 0; i < v.size(); ++i) self(v[i], self);
+        }
+    };
+    world.ForEachObject([&](GameObject& go) {
+        for (auto& comp : go.components()) {
+            const TypeInfo* t = TypeRegistry::Find(std::type_index(typeid(*comp)));
+            if (!t) continue;
+            for (auto& f : t->fields)
+                if (f.kind == AssetTraits<AudioClip>::kind || f.kind == "list" || f.kind == "string") note(f.write(comp.get()), note);
+        }
+    });
+    return used;
+}
+
+// Retires ended voices each frame; the headless clock also moves the mix on. When the active
+// scene changes, the samples no live object names are released (voices keep what they play).
+// Holds the kinds switched off in this world.
+class AudioModule : public Subsystem {
+public:
+    void Run(Phase p, float) override {
+        if (p != Phase::EndOfFrame) return;
+        if (auto* rec = dynamic_cast<RecordingAudioBackend*>(Audio::backend())) rec->Step(Time::unscaledDeltaTime);
+        Audio::mixer().Update();
+        if (AudioBackend* b = Audio::backend()) b->Update();
+        World& w = World::current();
+        if (&w.activeScene() != scene_) {
+            scene_ = &w.activeScene();
+            ClipRegistry::Default().ReleaseExcept(ClipsInUse(w));
+        }
+    }
+    void OnReset() override {
+        Audio::mixer().StopAll();
+        kindOff[0] = kindOff[1] = false;
+        scene_ = nullptr;
+    }
+    bool kindOff[2] = {false, false};
+
+private:
+    const Scene* scene_ = nullptr;
+};
+
+AudioModule* Module() { return World::exists() ? World::current().module<AudioModule>() : nullptr; }
+}  // namespace
 
 // A clip named by scene data is made ready as the scene loads (rendered, or for a song its
 // instruments loaded), so its first tap never waits.
@@ -100,6 +157,34 @@ void AudioSource::setLoop(bool l) {
     if (voice_) Audio::mixer().SetLoop(voice_, l);
 }
 
+void AudioSource::applyKindSwitch(bool on) {
+    if (!on && enabled()) {
+        switchedOff_ = true;
+        setEnabled(false);
+    } else if (on && switchedOff_) {
+        switchedOff_ = false;
+        setEnabled(true);
+    }
+}
+
+void AudioSource::SetKindEnabled(AudioKind k, bool on) {
+    AudioModule* m = Module();
+    if (!m) return;
+    m->kindOff[static_cast<int>(k)] = !on;
+    for (AudioSource* s : World::current().FindObjectsOfType<AudioSource>(true))
+        if (s->kind == k) s->applyKindSwitch(on);
+}
+
+bool AudioSource::KindEnabled(AudioKind k) {
+    AudioModule* m = Module();
+    return !m || !m->kindOff[static_cast<int>(k)];
+}
+
+// Before OnEnable, so a source of a switched-off kind never starts its clip.
+void AudioSource::Awake() {
+    if (!KindEnabled(kind)) applyKindSwitch(false);
+}
+
 void AudioSource::OnEnable() {
     appliedVolume_ = volume;
     appliedMute_ = mute;
@@ -126,6 +211,7 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
         .field("mute", &AudioSource::mute)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("pitch", &AudioSource::pitch)
+        .field("kind", &AudioSource::kind)
         .op("Play", &AudioSource::PlayOp)
         .op("PlayOneShot", &AudioSource::PlayOneShotOp)
         .op("Stop", &AudioSource::Stop)
@@ -137,55 +223,6 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
 
 TT_COMPONENT(AudioSource);
 
-namespace {
-
-// The clips the live objects name in their fields (clip fields, and lists and strings naming
-// clips), so a scene change can let go of the rest.
-std::set<const AudioClip*> ClipsInUse(const World& world) {
-    std::set<const AudioClip*> used;
-    const ClipRegistry& reg = ClipRegistry::Default();
-    auto note = [&](const Value& v, auto& self) -> void {
-        if (v.isString()) {
-            if (const AudioClip* c = reg.Find(v.asString())) used.insert(c);
-        } else if (v.isArray()) {
-            for (size_t i = 0; i < v.size(); ++i) self(v[i], self);
-        }
-    };
-    world.ForEachObject([&](GameObject& go) {
-        for (auto& comp : go.components()) {
-            const TypeInfo* t = TypeRegistry::Find(std::type_index(typeid(*comp)));
-            if (!t) continue;
-            for (auto& f : t->fields)
-                if (f.kind == AssetTraits<AudioClip>::kind || f.kind == "list" || f.kind == "string") note(f.write(comp.get()), note);
-        }
-    });
-    return used;
-}
-
-// Retires ended voices each frame; the headless clock also moves the mix on. When the active
-// scene changes, the samples no live object names are released (voices keep what they play).
-class AudioModule : public Subsystem {
-public:
-    void Run(Phase p, float) override {
-        if (p != Phase::EndOfFrame) return;
-        if (auto* rec = dynamic_cast<RecordingAudioBackend*>(Audio::backend())) rec->Step(Time::unscaledDeltaTime);
-        Audio::mixer().Update();
-        if (AudioBackend* b = Audio::backend()) b->Update();
-        World& w = World::current();
-        if (&w.activeScene() != scene_) {
-            scene_ = &w.activeScene();
-            ClipRegistry::Default().ReleaseExcept(ClipsInUse(w));
-        }
-    }
-    void OnReset() override {
-        Audio::mixer().StopAll();
-        scene_ = nullptr;
-    }
-
-private:
-    const Scene* scene_ = nullptr;
-};
-}  // namespace
-TT_ENGINE_MODULE("audio", 50, AudioModule);
+TT_ENGINE_MODULE("audio", AudioModule);
 
 }  // namespace tt

@@ -9,6 +9,10 @@
 
 namespace tt {
 
+// What a source plays, as far as the sound settings care: effects (taps, clicks, voices,
+// cheers) or music. Sources are effects unless their scene data says "kind": "Music".
+enum class AudioKind { Effect = 0, Music = 1 };
+
 // Clip fields name clips of the "clips" bank (or resource paths such as "Sounds/SFX Voices/7").
 template <> struct AssetTraits<AudioClip> {
     static const AudioClip* Find(const std::string& nameOrPath);
@@ -24,6 +28,13 @@ public:
     bool mute = false;
     bool playOnAwake = false;
     float pitch = 1;  // kept for scene data; sounds play at their own pitch
+    AudioKind kind = AudioKind::Effect;
+
+    // Switches every source of a kind in the running world off (disabled) or back on, and keeps
+    // the kind off for sources that wake later, until it is switched on again or the world ends.
+    // Switching on enables only the sources the switch itself disabled.
+    static void SetKindEnabled(AudioKind kind, bool on);
+    static bool KindEnabled(AudioKind kind);
 
     void Play();
     void PlayOneShot(const AudioClip* c, float volumeScale = 1);
@@ -43,6 +54,7 @@ public:
     void setMute(bool m);
     void setLoop(bool l);
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
@@ -53,10 +65,12 @@ private:
     void PlayOp() { Play(); }
     void PlayOneShotOp(const std::string& clipName);
     void apply(int voice, float vol) const;
+    void applyKindSwitch(bool on);
     int voice_ = 0;
     std::vector<std::pair<int, float>> oneShots_;  // voice, volume scale
     float appliedVolume_ = -1;
     bool appliedMute_ = false;
+    bool switchedOff_ = false;  // disabled by SetKindEnabled
 };
 
 }  // namespace tt

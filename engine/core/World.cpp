@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
@@ -13,33 +15,53 @@ namespace {
 World* g_world = nullptr;
 struct ModuleEntry {
     const char* name;
-    int order;
     ModuleFactory make;
 };
 std::vector<ModuleEntry>& moduleList() {
     static std::vector<ModuleEntry> m;
     return m;
 }
+
+// Every engine module in the order it runs within a phase (each module's phases in brackets).
+constexpr const char* kModuleOrder[] = {
+    "ui",         // [Input] UI events, before the pointer on colliders; [EndOfFrame] layout
+    "audio",      // [EndOfFrame] mixer bookkeeping, after the layout
+    "physics2d",  // [Input] pointer on colliders; [Fixed] simulation and triggers
+    "tween",      // [Tween]
+    "animators",  // [Animate]
+    "skeletons",  // [Animate]
+    "particles",  // [Animate]
+};
 }  // namespace
 
-bool RegisterEngineModule(const char* name, int order, ModuleFactory make) {
-    moduleList().push_back({name, order, make});
+bool RegisterEngineModule(const char* name, ModuleFactory make) {
+    moduleList().push_back({name, make});
     return true;
 }
 
-World::World() {
+std::span<const char* const> EngineModuleOrder() { return kModuleOrder; }
+
+World::World(const ProcessStart& start) {
     if (g_world) Log::error("a second world was created; the newest one is current");
     g_world = this;
-    auto list = moduleList();
-    std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& m : list) {
-        modules_.push_back(m.make());
-        subsystems_.push_back(modules_.back().get());
-    }
+    Time::Reset();
+    Input::Reset();
+    Random::Seed(start.seed);
+    Screen::width = start.screenWidth;
+    Screen::height = start.screenHeight;
+    StaticFields::ResetAll();  // the first world takes the start values
+    auto& list = moduleList();
+    for (const char* name : kModuleOrder)
+        for (auto& m : list)
+            if (std::string_view(m.name) == name) modules_.push_back(m.make());
+    for (auto& m : list)
+        if (std::find_if(std::begin(kModuleOrder), std::end(kModuleOrder),
+                         [&](const char* n) { return std::string_view(m.name) == n; }) == std::end(kModuleOrder))
+            Log::error("engine module \"", m.name, "\" has no place in the module table; it does not run");
+    for (auto& m : modules_) subsystems_.push_back(m.get());
     active_ = std::make_unique<Scene>();
     active_->name = "";
     persistent_.name = "DontDestroyOnLoad";
-    StaticFields::SnapshotAll();
 }
 
 World::~World() {
@@ -388,8 +410,7 @@ bool World::LoadSceneImmediate(const std::string& name) {
         Log::error("scene \"", name, "\" does not exist");
         return false;
     }
-    switchScene(name);
-    return true;
+    return switchScene(name);
 }
 
 void World::unloadActive() {
@@ -398,13 +419,13 @@ void World::unloadActive() {
     flushDestroys();
 }
 
-void World::switchScene(const std::string& name) {
+bool World::switchScene(const std::string& name) {
     auto next = std::make_unique<Scene>();
     next->name = name;
     next->buildIndex = source_->BuildIndexOf(name);
     if (!source_->Build(name, *next)) {
         Log::error("scene \"", name, "\" could not be built; staying in \"", active_->name, "\"");
-        return;
+        return false;
     }
     unloadActive();
     active_ = std::move(next);
@@ -416,6 +437,7 @@ void World::switchScene(const std::string& name) {
     for (auto& r : s->roots) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (GameObject* g = r.get()) refreshActivation(*g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
+    return true;
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {

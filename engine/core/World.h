@@ -1,22 +1,28 @@
 #pragma once
 // The world: scenes of objects, the frame loop and the lifecycle of components.
 //
-// Order in a frame (Step):
-//   1. input             touch records of this frame, then the modules. Input phase (UI, pointer)
-//   2. fixed steps       0..n times: subsystems' Fixed phase (physics, triggers), then FixedUpdate
-//   3. Start             for components that have not started (before their first Update)
-//   4. Update
-//   5. scheduler         due sequence resumptions and delayed calls
-//   6. tweens            subsystems' Tween phase
-//   7. animation         subsystems' Animate phase (animators, skeletons, particles)
-//   8. LateUpdate
-//   9. end of frame      sequences waiting for the end of the frame; subsystems' EndOfFrame phase
-//  10. destroys          objects and components destroyed during the frame
-//  11. scene switch      a pending scene load replaces the active scene
+// Order in a frame (Step); "modules" run in the order of the module table (World.cpp):
+//   1. clock             Time advances by the frame (scaled and unscaled)
+//   2. input             touch records of this frame, then the modules' Input phase (UI, pointer)
+//   3. Start             components enabled since the last Start pass (before any FixedUpdate)
+//   4. fixed steps       0..8 times: the modules' Fixed phase (physics, triggers), then FixedUpdate
+//   5. Start             components enabled during the fixed steps (before their first Update)
+//   6. Update
+//   7. scheduler         due sequence resumptions and delayed calls
+//   8. tweens            the modules' Tween phase
+//   9. animation         the modules' Animate phase (animators, skeletons, particles)
+//  10. LateUpdate
+//  11. end of frame      sequences waiting for the end of the frame, then the modules'
+//                        EndOfFrame phase (UI layout, audio bookkeeping)
+//  12. destroys          objects and components destroyed during the frame
+//  13. background load   a scene loading in the background advances or activates
+//  14. scene switch      a pending scene load replaces the active scene
 // Drawing happens after Step, from the backend.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,16 +74,27 @@ public:
 };
 
 // Engine modules register a subsystem factory once (TT_ENGINE_MODULE); every world creates and
-// owns one of each, ordered by `order` (lower runs first within a phase).
+// owns one of each. Within a phase they run in the order of the module table in World.cpp, where
+// every module has its own place.
 using ModuleFactory = std::unique_ptr<Subsystem> (*)();
-bool RegisterEngineModule(const char* name, int order, ModuleFactory make);
-#define TT_ENGINE_MODULE(name, order, Type)                                                     \
+bool RegisterEngineModule(const char* name, ModuleFactory make);
+#define TT_ENGINE_MODULE(name, Type)                                                            \
     static const bool TT_CONCAT(tt_module_, __COUNTER__) = ::tt::RegisterEngineModule(         \
-        name, order, [] { return std::unique_ptr<::tt::Subsystem>(new Type()); })
+        name, [] { return std::unique_ptr<::tt::Subsystem>(new Type()); })
+// The names of the module table, in running order.
+std::span<const char* const> EngineModuleOrder();
 
+// What a fresh process starts with.
+struct ProcessStart {
+    uint64_t seed = 1;
+    int screenWidth = 1920, screenHeight = 1080;
+};
+
+// A world is one run of the process: creating it starts the clock, input, random generator,
+// screen and every process-wide field over (StaticFields), so nothing else resets them by hand.
 class World {
 public:
-    World();
+    explicit World(const ProcessStart& start = {});
     ~World();
     static World& current();  // the running world (exactly one exists at a time)
     static bool exists();
@@ -105,7 +122,8 @@ public:
     bool LoadScene(int buildIndex);
     // Loads in the background; activation waits for allowSceneActivation at 90 %.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-    // Loads the scene now (used at start-up and by tests).
+    // Loads the scene now (used at start-up and by tests); false when it does not exist or cannot
+    // be built (the current scene stays).
     bool LoadSceneImmediate(const std::string& name);
     bool scenePending() const { return pendingScene_.has_value() || async_ != nullptr; }
     void DontDestroyOnLoad(GameObject* go);
@@ -146,7 +164,7 @@ private:
     void flushDestroys();
     void destroyNow(GameObject* go);
     void destroyComponentNow(Component* c);
-    void switchScene(const std::string& name);
+    bool switchScene(const std::string& name);
     void stepAsync();
     void unloadActive();
 

@@ -24,15 +24,15 @@ Collider2D::Collider2D() : physicsId_(nextPhysicsId()) {}
 Collider2D::~Collider2D() {
     // Normally OnDisable has unregistered it already; this covers a world torn down oddly.
     if (registryIndex_ >= 0)
-        if (auto* w = Physics2DWorld::get()) w->Remove(*this);
+        if (auto* w = Physics2DWorld::current()) w->Remove(*this);
 }
 
 void Collider2D::OnEnable() {
-    if (auto* w = Physics2DWorld::get()) w->Add(*this);
+    if (auto* w = Physics2DWorld::current()) w->Add(*this);
 }
 
 void Collider2D::OnDisable() {
-    if (auto* w = Physics2DWorld::get()) w->Remove(*this);
+    if (auto* w = Physics2DWorld::current()) w->Remove(*this);
 }
 
 Bounds2D Collider2D::bounds() const {
@@ -59,7 +59,7 @@ Bounds2D Collider2D::bounds() const {
 }
 
 bool Collider2D::OverlapPoint(Vec2 world) const {
-    auto* w = Physics2DWorld::get();
+    auto* w = Physics2DWorld::current();
     if (!w || registryIndex_ < 0) return false;
     w->SyncCollider(const_cast<Collider2D&>(*this));
     if (!w->ParticipatesNow(*this)) return false;

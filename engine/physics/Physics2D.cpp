@@ -14,7 +14,7 @@ namespace {
 
 std::vector<Collider2D*> shapeQuery(const b2Shape& shape, Vec2 center, float angleDegrees, int layerMask) {
     std::vector<Collider2D*> out;
-    if (auto* w = Physics2DWorld::get()) {
+    if (auto* w = Physics2DWorld::current()) {
         b2Transform xf({center.x, center.y}, b2Rot(angleDegrees * kDeg2Rad));
         w->QueryShape(shape, xf, layerMask, out);
     }
@@ -26,28 +26,28 @@ Collider2D* first(const std::vector<Collider2D*>& v) { return v.empty() ? nullpt
 }  // namespace
 
 Vec2 Physics2D::gravity() {
-    auto* w = Physics2DWorld::get();
+    auto* w = Physics2DWorld::current();
     return w ? w->gravity : Vec2{0, -9.81f};
 }
 
 void Physics2D::setGravity(Vec2 g) {
-    if (auto* w = Physics2DWorld::get()) w->gravity = g;
+    if (auto* w = Physics2DWorld::current()) w->gravity = g;
 }
 
 bool Physics2D::queriesHitTriggers() {
-    auto* w = Physics2DWorld::get();
+    auto* w = Physics2DWorld::current();
     return w ? w->queriesHitTriggers : true;
 }
 
 void Physics2D::setQueriesHitTriggers(bool hit) {
-    if (auto* w = Physics2DWorld::get()) w->queriesHitTriggers = hit;
+    if (auto* w = Physics2DWorld::current()) w->queriesHitTriggers = hit;
 }
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) { return first(OverlapPointAll(point, layerMask)); }
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
     std::vector<Collider2D*> out;
-    if (auto* w = Physics2DWorld::get()) w->QueryPoint(point, layerMask, out);
+    if (auto* w = Physics2DWorld::current()) w->QueryPoint(point, layerMask, out);
     return out;
 }
 
@@ -88,7 +88,7 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask) {
     std::vector<RaycastHit2D> out;
-    if (auto* w = Physics2DWorld::get()) w->QueryRay(origin, direction, distance, layerMask, out);
+    if (auto* w = Physics2DWorld::current()) w->QueryRay(origin, direction, distance, layerMask, out);
     return out;
 }
 
@@ -99,7 +99,7 @@ RaycastHit2D Physics2D::GetRayIntersection(const Camera& camera, Vec2 screenPoin
 
 std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Camera& camera, Vec2 screenPoint, int layerMask) {
     std::vector<RaycastHit2D> out;
-    auto* w = Physics2DWorld::get();
+    auto* w = Physics2DWorld::current();
     if (!w) return out;
     // Looking down +z with an orthographic camera the ray is the line through the point: what
     // contains it, nearest the camera first.
@@ -116,7 +116,7 @@ std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Camera& camera,
 }
 
 void Physics2D::SyncTransforms() {
-    if (auto* w = Physics2DWorld::get()) w->SyncTransforms();
+    if (auto* w = Physics2DWorld::current()) w->SyncTransforms();
 }
 
 }  // namespace tt

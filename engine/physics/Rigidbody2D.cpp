@@ -13,15 +13,15 @@ namespace tt {
 
 Rigidbody2D::~Rigidbody2D() {
     if (registryIndex_ >= 0)
-        if (auto* w = Physics2DWorld::get()) w->Remove(*this);
+        if (auto* w = Physics2DWorld::current()) w->Remove(*this);
 }
 
 void Rigidbody2D::OnEnable() {
-    if (auto* w = Physics2DWorld::get()) w->Add(*this);
+    if (auto* w = Physics2DWorld::current()) w->Add(*this);
 }
 
 void Rigidbody2D::OnDisable() {
-    if (auto* w = Physics2DWorld::get()) w->Remove(*this);
+    if (auto* w = Physics2DWorld::current()) w->Remove(*this);
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {

@@ -18,6 +18,11 @@ struct Sprite;
 // screen frame.
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
+// Sprite masks: an item drawn only inside (or only outside) the union of its mask set's shapes,
+// each shape being the opaque part (alpha at least kMaskAlphaCutoff) of a placed sprite.
+enum class MaskMode { None, Inside, Outside };
+inline constexpr float kMaskAlphaCutoff = 0.2f;
+
 struct DrawItem {
     const Sprite* sprite = nullptr;   // nullptr: a solid rectangle of `tint`
     Rect dst;                         // destination in screen pixels, origin top-left, y down
@@ -34,6 +39,9 @@ struct DrawItem {
     float fontSize = 0;               // pixels
     int align = 1;                    // 0 left, 1 centre, 2 right (vertically centred)
     bool wrap = false;                // break lines at dst's width
+    MaskMode mask = MaskMode::None;
+    int maskSet = -1;                 // index into DrawList::maskSets (an empty set when -1)
+    Vec2 uvOffset;                    // scrolling picture: the sprite shifted by this much of its size, wrapping
 };
 
 struct DrawList {
@@ -41,6 +49,8 @@ struct DrawList {
     Color clear{0, 0, 0, 1};
     std::vector<std::pair<Rect, Color>> viewportClears;  // per-camera background fills, in order
     std::vector<DrawItem> items;      // back to front
+    std::vector<DrawItem> masks;      // mask shapes (sprite and placement; tint unused)
+    std::vector<std::vector<int>> maskSets;  // indices into masks
 };
 
 }  // namespace tt

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/LiveList.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/SceneDraw.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 
 TT_ENUM_NAMES(tt::ParticleSpace, "Local", "World");
 
@@ -26,11 +28,20 @@ public:
     void OnReset() override { systems.Clear(); }
 };
 
-TT_ENGINE_MODULE("particles", 320, ParticleModule);
+TT_ENGINE_MODULE("particles", ParticleModule);
 
 ParticleModule* module() { return World::exists() ? World::current().module<ParticleModule>() : nullptr; }
 
 constexpr float kFadePart = 0.3f;  // the last part of a particle's life in which it fades
+
+const Sprite* dot() {
+    static const Sprite d = [] {
+        std::string err;
+        auto s = ParseSprite(ParseJson(R"({"shape": "circle", "size": [64, 64], "fill": "#FFFFFF"})"), "particle dot", &err);
+        return *s;
+    }();
+    return &d;
+}
 
 }  // namespace
 
@@ -167,6 +178,26 @@ void ParticleSystem::Simulate(float dt) {
 
 Affine ParticleSystem::particleToWorld() const {
     return simulationSpace == ParticleSpace::World ? Affine{} : gameObject()->worldMatrix();
+}
+
+void ParticleSystem::CollectDraw(DrawSink& sink) const {
+    if (!sink.camera() || particles_.empty()) return;
+    int layer = SortingLayerIndex(sortingLayerName);
+    Affine toWorld = particleToWorld();
+    float z = gameObject()->position().z;
+    float scale = simulationSpace == ParticleSpace::Local ? gameObject()->lossyScale().x : 1;
+    for (auto& p : particles_) {
+        Vec2 wp = toWorld.apply(p.position.xy());
+        DrawItem item;
+        item.sprite = shape ? shape : dot();
+        item.tint = p.color;
+        float r = p.rotation * kDeg2Rad;
+        Affine m{std::cos(r), std::sin(r), -std::sin(r), std::cos(r), wp.x, wp.y};
+        float sz = p.size * scale;
+        PlaceQuad(sink.worldToScreen() * m, {-sz / 2, -sz / 2, sz, sz}, sink.screenHeight(), item);
+        item.clip = sink.viewportClip();
+        sink.Add({DrawBand::World, layer, sortingOrder, z + p.position.z}, std::move(item));
+    }
 }
 
 }  // namespace tt

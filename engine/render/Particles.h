@@ -25,6 +25,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/ReflectFwd.h"
+#include "engine/render/Drawable.h"
 #include "engine/tween/Tweenable.h"
 
 namespace tt {
@@ -46,7 +47,7 @@ struct Particle {
     float lifetime = 1;
 };
 
-class ParticleSystem : public Component, public ColorTarget {
+class ParticleSystem : public Component, public Drawable, public ColorTarget {
 public:
     bool playOnAwake = true;
     bool loop = true;
@@ -84,6 +85,8 @@ public:
 
     const std::vector<Particle>& particles() const { return particles_; }
     Affine particleToWorld() const;
+    // One item per particle: `shape`, or a soft round dot without one.
+    void CollectDraw(DrawSink& sink) const override;
 
     // One frame of simulation (the animation module calls it; tests and benches may too).
     void Simulate(float dt);

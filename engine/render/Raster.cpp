@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/render/Svg.h"
 
 namespace tt {
 namespace {
@@ -196,7 +197,8 @@ void ShapePath(cairo_t* cr, const Sprite& s) {
         case SpriteShape::Star:
             PolygonPath(cr, FitInBox(RegularCorners(s.starPoints, s.starInner), s.size), m * 0.05);
             break;
-        case SpriteShape::Png: break;
+        case SpriteShape::Png:
+        case SpriteShape::Svg: break;
     }
 }
 
@@ -392,6 +394,19 @@ void PaintPixels(cairo_t* cr, const Image& src, int w, int h) {
     cairo_surface_destroy(from);
 }
 
+// The picture fills the box when the shapes agree (a part, or a sprite at its own proportions
+// rounded to whole pixels); otherwise it is fitted and centred, never stretched.
+void PaintSvg(cairo_t* cr, const Sprite& s, int w, int h) {
+    Rect box = s.svgBox;
+    double bw = w, bh = h;
+    double scale = std::min(w / box.w, h / box.h);
+    if (std::fabs(w / box.w - h / box.h) > 0.02 * scale) {
+        bw = box.w * scale, bh = box.h * scale;
+        cairo_translate(cr, (w - bw) / 2, (h - bh) / 2);
+    }
+    s.svg->Render(cr, box, bw, bh, s.svgPart);
+}
+
 }  // namespace
 
 bool Image::opaque() const {
@@ -452,6 +467,8 @@ void RasterizeArgb(const Sprite& s, int w, int h, float angle, bool flipX, bool 
     cairo_set_matrix(cr, &base);
     if (s.shape == SpriteShape::Png) {
         if (s.pixels && !s.pixels->empty()) PaintPixels(cr, *s.pixels, w, h);
+    } else if (s.shape == SpriteShape::Svg) {
+        if (s.svg) PaintSvg(cr, s, w, h);
     } else {
         double sx = w / std::max(1.0f, s.size.x), sy = h / std::max(1.0f, s.size.y);
         cairo_scale(cr, sx, sy);

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Particles.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/VideoPlayer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/UI.h"
 
 namespace tt {
 
@@ -31,94 +26,96 @@ void PlaceQuad(const Affine& m, Rect local, int screenHeight, DrawItem& item) {
     item.flipY = sy < 0;
 }
 
+bool MaskRange::contains(int layer, int order) const {
+    auto key = [](int l, int o) { return std::pair{l, o}; };
+    return key(backLayer, backOrder) < key(layer, order) && key(layer, order) <= key(frontLayer, frontOrder);
+}
+
 namespace {
 
-struct Sorted {
-    int layer;
-    int order;
-    float z;
-    int hierarchy;
-    DrawItem item;
-};
-
-Affine worldToScreen(const Camera& cam) {
-    Rect p = cam.pixelRect();
-    float ppu = cam.pixelsPerUnit();
-    Vec3 c = cam.gameObject()->position();
+Affine cameraToScreen(const Camera* cam) {
+    if (!cam) return {};
+    Rect p = cam->pixelRect();
+    float ppu = cam->pixelsPerUnit();
+    Vec3 c = cam->gameObject()->position();
     return {ppu, 0, 0, ppu, p.x + p.w / 2 - c.x * ppu, p.y + p.h / 2 - c.y * ppu};
 }
 
-Rect spriteLocalRect(const Sprite& s) {
-    float w = s.size.x / s.pixelsPerUnit, h = s.size.y / s.pixelsPerUnit;
-    return {-s.pivot.x * w, -s.pivot.y * h, w, h};
+Rect topLeft(Rect bottomLeft) {
+    return {bottomLeft.x, static_cast<float>(Screen::height) - bottomLeft.y - bottomLeft.h, bottomLeft.w, bottomLeft.h};
 }
 
-// Particles without a shape of their own are soft round dots.
-const Sprite* dot() {
-    static const Sprite d = [] {
-        std::string err;
-        auto s = ParseSprite(ParseJson(R"({"shape": "circle", "size": [64, 64], "fill": "#FFFFFF"})"), "particle dot", &err);
-        return *s;
-    }();
-    return &d;
+}  // namespace
+
+DrawSink::DrawSink(const Camera* camera, int screenWidth, int screenHeight)
+    : camera_(camera), worldToScreen_(cameraToScreen(camera)), screenWidth_(screenWidth), screenHeight_(screenHeight) {
+    if (!camera) return;
+    Rect vp = topLeft(camera->pixelRect());
+    if (vp.x > 0 || vp.y > 0 || vp.w < screenWidth || vp.h < screenHeight) clip_ = vp;
 }
 
-void collectWorld(const Camera& cam, std::vector<Sorted>& out, std::optional<Rect> clip) {
-    Affine toScreen = worldToScreen(cam);
-    int H = Screen::height;
+void DrawSink::Add(const DrawKey& key, DrawItem item) {
+    entries_.push_back({key, hierarchy_, static_cast<int>(entries_.size()), std::move(item)});
+}
+
+void DrawSink::AddMask(DrawItem shape, std::optional<MaskRange> range) { masks_.push_back({std::move(shape), range}); }
+
+void DrawSink::Flush(DrawList& out) {
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        if (a.key.band != b.key.band) return a.key.band < b.key.band;
+        if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
+        if (a.key.order != b.key.order) return a.key.order < b.key.order;
+        if (a.key.z != b.key.z) return a.key.z > b.key.z;  // farther first
+        if (a.hierarchy != b.hierarchy) return a.hierarchy < b.hierarchy;
+        return a.seq < b.seq;
+    });
+    int firstMask = static_cast<int>(out.masks.size());
+    for (auto& m : masks_) out.masks.push_back(m.shape);
+    std::vector<int> set;
+    for (auto& e : entries_) {
+        if (e.item.mask != MaskMode::None) {
+            set.clear();
+            for (size_t i = 0; i < masks_.size(); ++i)
+                if (!masks_[i].range || masks_[i].range->contains(e.key.layer, e.key.order))
+                    set.push_back(firstMask + static_cast<int>(i));
+            auto same = std::find(out.maskSets.begin(), out.maskSets.end(), set);
+            e.item.maskSet = static_cast<int>(same - out.maskSets.begin());
+            if (same == out.maskSets.end()) out.maskSets.push_back(set);
+        }
+        out.items.push_back(std::move(e.item));
+    }
+    entries_.clear();
+    masks_.clear();
+}
+
+namespace {
+
+struct Placed {
+    const Drawable* drawable;
+    int hierarchy;
+};
+
+// Every enabled drawable of the active objects, in hierarchy order.
+std::vector<Placed> drawables() {
+    std::vector<Placed> out;
     int index = 0;
     World::current().ForEachObject([&](GameObject& go) {
         ++index;
         for (auto& comp : go.components()) {
             Component* c = comp.get();
             if (!c->enabled() || c->destroyed()) continue;
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(c); sr && sr->sprite) {
-                Sorted s{sr->sortingLayerIndex(), sr->sortingOrder, go.position().z, index, {}};
-                s.item.sprite = sr->sprite;
-                s.item.tint = sr->color;
-                PlaceQuad(toScreen * go.worldMatrix(), sr->localBounds(), H, s.item);
-                s.item.flipX = sr->flipX;
-                s.item.flipY = s.item.flipY != sr->flipY;
-                s.item.clip = clip;
-                out.push_back(std::move(s));
-            } else if (auto* sk = dynamic_cast<SkeletonAnimation*>(c); sk && sk->sprite()) {
-                const Sprite* sp = sk->sprite();
-                Rect r = spriteLocalRect(*sp);
-                Sorted s{SortingLayerIndex(sk->sortingLayerName), sk->sortingOrder, go.position().z, index, {}};
-                s.item.sprite = sp;
-                s.item.tint = sk->color;
-                PlaceQuad(toScreen * go.worldMatrix() * sk->RenderTransform({r.w, r.h}, sp->pivot), r, H, s.item);
-                s.item.flipX = sk->flipX;
-                s.item.clip = clip;
-                out.push_back(std::move(s));
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
-                int layer = SortingLayerIndex(ps->sortingLayerName);
-                Affine toWorld = ps->particleToWorld();
-                for (auto& p : ps->particles()) {
-                    Vec2 wp = toWorld.apply(p.position.xy());
-                    Sorted s{layer, ps->sortingOrder, go.position().z + p.position.z, index, {}};
-                    s.item.sprite = ps->shape ? ps->shape : dot();
-                    s.item.tint = p.color;
-                    float r = p.rotation * kDeg2Rad;
-                    Affine m{std::cos(r), std::sin(r), -std::sin(r), std::cos(r), wp.x, wp.y};
-                    float sz = p.size * (ps->simulationSpace == ParticleSpace::Local ? go.lossyScale().x : 1);
-                    PlaceQuad(toScreen * m, {-sz / 2, -sz / 2, sz, sz}, H, s.item);
-                    s.item.clip = clip;
-                    out.push_back(std::move(s));
-                }
-            }
+            if (auto* d = dynamic_cast<const Drawable*>(c)) out.push_back({d, index});
         }
     }, false);
-    std::stable_sort(out.begin(), out.end(), [](const Sorted& a, const Sorted& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;  // farther first
-        return a.hierarchy < b.hierarchy;
-    });
+    return out;
 }
 
-Rect topLeft(Rect bottomLeft) {
-    return {bottomLeft.x, static_cast<float>(Screen::height) - bottomLeft.y - bottomLeft.h, bottomLeft.w, bottomLeft.h};
+void runPass(const std::vector<Placed>& all, DrawSink& sink, DrawList& out) {
+    for (const Placed& p : all) {
+        sink.setHierarchyIndex(p.hierarchy);
+        p.drawable->CollectDraw(sink);
+    }
+    sink.Flush(out);
 }
 
 void appendVideoCards(DrawList& out) {
@@ -153,34 +150,27 @@ void BuildDrawList(DrawList& out) {
     out.height = Screen::height;
     out.items.clear();
     out.viewportClears.clear();
+    out.masks.clear();
+    out.maskSets.clear();
     out.clear = {0, 0, 0, 1};
     if (!World::exists()) return;
     auto cameras = Camera::allCameras();
     if (!cameras.empty()) out.clear = cameras.front()->backgroundColor;
-    auto canvases = UI::RootCanvases();
+    auto all = drawables();
     for (Camera* cam : cameras) {
-        Rect vp = topLeft(cam->pixelRect());
-        bool full = vp.x <= 0 && vp.y <= 0 && vp.w >= out.width && vp.h >= out.height;
-        std::optional<Rect> clip;
-        if (!full) clip = vp;
         if (cam->clearBackground) {
             DrawItem bg;
-            bg.dst = vp;
+            bg.dst = topLeft(cam->pixelRect());
             bg.tint = cam->backgroundColor;
             out.items.push_back(bg);
         }
-        std::vector<Sorted> world;
-        collectWorld(*cam, world, clip);
-        for (auto& s : world) out.items.push_back(std::move(s.item));
-        for (Canvas* c : canvases)
-            if (c->renderMode != RenderMode::ScreenSpaceOverlay &&
-                (c->worldCamera.get() == cam ||
-                 (c->renderMode == RenderMode::WorldSpace && !c->worldCamera && cam == Camera::main())))
-                UI::AppendDraw(*c, out);
+        DrawSink sink(cam, out.width, out.height);
+        runPass(all, sink, out);
     }
     // A playing video covers the world; the overlay UI (skip buttons) stays above it.
     appendVideoCards(out);
-    UI::AppendDrawOverlays(out);
+    DrawSink overlay(nullptr, out.width, out.height);
+    runPass(all, overlay, out);
 }
 
 }  // namespace tt

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/render/Raster.h"
+#include "engine/render/Svg.h"
 #include "engine/scene/Assets.h"
 
 namespace tt {
@@ -137,9 +138,34 @@ bool ParsePng(Reader& r, Sprite& s, const std::string& contentDir) {
     return true;
 }
 
+bool ParseSvg(Reader& r, Sprite& s, const std::string& contentDir) {
+    s.shape = SpriteShape::Svg;
+    if (!r.onlyKnown({"svg", "part", "size", "pivot", "pixelsPerUnit"})) return false;
+    const Value& file = *r.obj.find("svg");
+    if (!file.isString() || file.asString().empty()) return r.fail("svg", "expected a file path");
+    namespace fs = std::filesystem;
+    fs::path path = contentDir.empty() ? fs::path(file.asString()) : fs::path(contentDir) / file.asString();
+    std::vector<std::string> errors;
+    s.svg = SvgDocument::Cached(path.string(), errors);
+    if (!s.svg) {
+        std::string all;
+        for (auto& e : errors) all += (all.empty() ? "" : "; ") + e;
+        return r.fail("svg", all);
+    }
+    s.svgBox = s.svg->viewBox();
+    if (!r.string("part", s.svgPart)) return false;
+    if (!s.svgPart.empty()) {
+        if (!s.svg->hasId(s.svgPart)) return r.fail("part", "no element with id \"" + s.svgPart + "\" in " + path.string());
+        s.svgBox = s.svg->partExtent(s.svgPart);
+        if (s.svgBox.w <= 0 || s.svgBox.h <= 0) return r.fail("part", "\"" + s.svgPart + "\" draws nothing");
+    }
+    s.size = {s.svgBox.w, s.svgBox.h};
+    return r.vec2("size", s.size, 1, kMaxSide);
+}
+
 bool ParseVector(Reader& r, Sprite& s) {
     const Value* shape = r.obj.find("shape");
-    if (!shape) return r.fail("shape", "missing (or give \"png\")");
+    if (!shape) return r.fail("shape", "missing (or give \"png\" or \"svg\")");
     if (!shape->isString()) return r.fail("shape", "expected a shape name");
     auto kind = ShapeNamed(shape->asString());
     if (!kind)
@@ -229,7 +255,9 @@ std::optional<Sprite> ParseSprite(const Value& v, const std::string& where, std:
     if (!v.isObject()) {
         r.error = where + ": expected an object with \"shape\" or \"png\"";
     } else {
-        ok = (v.find("png") ? ParsePng(r, s, contentDir) : ParseVector(r, s)) && r.vec2("pivot", s.pivot, -4, 4) &&
+        ok = (v.find("png") ? ParsePng(r, s, contentDir)
+              : v.find("svg") ? ParseSvg(r, s, contentDir)
+                              : ParseVector(r, s)) && r.vec2("pivot", s.pivot, -4, 4) &&
              r.number("pixelsPerUnit", s.pixelsPerUnit, 0.001f, 100000);
     }
     if (!ok) {

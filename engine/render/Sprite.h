@@ -7,6 +7,12 @@
 //    "labelColor": "#FFFFFF", "labelSize": 48, "eyes": true, "smile": true, "pivot": [0.5, 0.5],
 //    "pixelsPerUnit": 100}
 //   {"png": "sprites/foo.png", "pixelsPerUnit": 100}
+//   {"svg": "art/menus/card_piano.svg", "size": [300, 200], "part": "head", "pixelsPerUnit": 100}
+//
+// SVG pictures (Svg.h) are drawn at the size asked for, sharp at any scale. "size" defaults to
+// the viewBox's (or the part's ink extent, in viewBox units); a size of another shape shows the
+// whole picture fitted and centred in it, never stretched. "part" draws only the group (or
+// shape) with that id.
 //
 // Shapes: "rect", "roundrect" ("radius"), "circle", "ellipse", "polygon" ("points": [[x, y], ...]
 // in pixels inside the size box, origin top-left, y down; or "sides": N for a regular polygon),
@@ -27,8 +33,9 @@
 namespace tt {
 
 struct Image;  // Raster.h
+class SvgDocument;
 
-enum class SpriteShape { Rect, RoundRect, Circle, Ellipse, Polygon, Star, Png };
+enum class SpriteShape { Rect, RoundRect, Circle, Ellipse, Polygon, Star, Png, Svg };
 
 struct Sprite {
     std::string name;
@@ -57,6 +64,12 @@ struct Sprite {
     // PNG sprites: the resolved file and its pixels (decoded when the sprite is parsed)
     std::string pngPath;
     std::shared_ptr<const Image> pixels;
+
+    // SVG sprites: the parsed picture, the part drawn ("" for all of it) and the viewBox
+    // rectangle the sprite shows (the whole viewBox or the part's extent)
+    std::shared_ptr<const SvgDocument> svg;
+    std::string svgPart;
+    Rect svgBox;
 
     bool isVector() const { return shape != SpriteShape::Png; }
     Vec2 worldSize() const { return size / pixelsPerUnit; }

@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "engine/reflect/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SceneDraw.h"
 #include "engine/render/Sprite.h"
 
 TT_ENUM_NAMES(tt::SpriteMaskInteraction, "None", "VisibleInsideMask", "VisibleOutsideMask");
@@ -28,6 +30,21 @@ int SortingLayerIndex(const std::string& name) {
 
 Rect SpriteRenderer::localBounds() const { return BoundsOf(sprite); }
 
+void SpriteRenderer::CollectDraw(DrawSink& sink) const {
+    if (!sprite || !sink.camera()) return;
+    const GameObject& go = *gameObject();
+    DrawItem item;
+    item.sprite = sprite;
+    item.tint = color;
+    PlaceQuad(sink.worldToScreen() * go.worldMatrix(), localBounds(), sink.screenHeight(), item);
+    item.flipX = flipX;
+    item.flipY = item.flipY != flipY;
+    item.clip = sink.viewportClip();
+    if (maskInteraction != SpriteMaskInteraction::None)
+        item.mask = maskInteraction == SpriteMaskInteraction::VisibleInsideMask ? MaskMode::Inside : MaskMode::Outside;
+    sink.Add({DrawBand::World, sortingLayerIndex(), sortingOrder, go.position().z}, std::move(item));
+}
+
 void SpriteRenderer::Reflect(Reflector<SpriteRenderer>& r) {
     r.field("sprite", &SpriteRenderer::sprite)
         .field("color", &SpriteRenderer::color)
@@ -41,11 +58,18 @@ TT_COMPONENT(SpriteRenderer);
 
 Rect SpriteMask::localBounds() const { return BoundsOf(sprite); }
 
-bool SpriteMask::Affects(const std::string& layerName, int order) const {
-    if (!isCustomRangeActive) return true;
-    auto key = [](const std::string& layer, int o) { return static_cast<long>(SortingLayerIndex(layer)) * 1000000 + o; };
-    long k = key(layerName, order);
-    return k > key(backSortingLayerName, backSortingOrder) && k <= key(frontSortingLayerName, frontSortingOrder);
+std::optional<MaskRange> SpriteMask::range() const {
+    if (!isCustomRangeActive) return std::nullopt;
+    return MaskRange{SortingLayerIndex(backSortingLayerName), backSortingOrder, SortingLayerIndex(frontSortingLayerName),
+                     frontSortingOrder};
+}
+
+void SpriteMask::CollectDraw(DrawSink& sink) const {
+    if (!sprite || !sink.camera()) return;
+    DrawItem shape;
+    shape.sprite = sprite;
+    PlaceQuad(sink.worldToScreen() * gameObject()->worldMatrix(), localBounds(), sink.screenHeight(), shape);
+    sink.AddMask(std::move(shape), range());
 }
 
 void SpriteMask::Reflect(Reflector<SpriteMask>& r) {

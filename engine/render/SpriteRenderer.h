@@ -7,11 +7,13 @@
 // Masks: a SpriteMask shows its sprite's area as a stencil; renderers with
 // VisibleInsideMask show only inside the masks of their sorting range, VisibleOutsideMask only
 // outside them; None ignores masks.
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/ReflectFwd.h"
+#include "engine/render/Drawable.h"
 #include "engine/tween/Tweenable.h"
 
 namespace tt {
@@ -23,7 +25,7 @@ enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask }
 // Sorting layers, back to front. Unknown names sort with "Default".
 int SortingLayerIndex(const std::string& name);
 
-class SpriteRenderer : public Component, public ColorTarget {
+class SpriteRenderer : public Component, public Drawable, public ColorTarget {
 public:
     const Sprite* sprite = nullptr;
     Color color;
@@ -39,11 +41,12 @@ public:
 
     Color tweenColor() const override { return color; }
     void setTweenColor(Color c) override { color = c; }
+    void CollectDraw(DrawSink& sink) const override;
 
     static void Reflect(Reflector<SpriteRenderer>& r);
 };
 
-class SpriteMask : public Component {
+class SpriteMask : public Component, public Drawable {
 public:
     const Sprite* sprite = nullptr;
     // Without a custom range a mask acts on every renderer; with one, on those whose sorting
@@ -55,7 +58,9 @@ public:
     int backSortingOrder = 0;
 
     Rect localBounds() const;
-    bool Affects(const std::string& layerName, int order) const;
+    // The sortings it acts on (none: all of them).
+    std::optional<MaskRange> range() const;
+    void CollectDraw(DrawSink& sink) const override;
 
     static void Reflect(Reflector<SpriteMask>& r);
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Easing curves: the standard Penner set, as tweening libraries publish them.
 // Content names eases by these enumerator names ("OutQuad", "InOutBack", ...).
-#include "engine/reflect/Reflect.h"
+#include "engine/reflect/ReflectFwd.h"
 
 namespace tt {
 

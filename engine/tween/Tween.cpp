@@ -217,7 +217,7 @@ void Tween::Kill(bool complete) {
 
 // ---- engine -------------------------------------------------------------------------------
 
-TT_ENGINE_MODULE("tween", 300, TweenEngine);
+TT_ENGINE_MODULE("tween", TweenEngine);
 
 TweenEngine::TweenEngine() { g_engine = this; }
 
@@ -225,7 +225,7 @@ TweenEngine::~TweenEngine() {
     if (g_engine == this) g_engine = nullptr;
 }
 
-TweenEngine* TweenEngine::instance() { return g_engine; }
+TweenEngine* TweenEngine::current() { return g_engine; }
 
 void TweenEngine::Run(Phase phase, float dt) {
     if (phase == Phase::Tween) Update(dt, Time::unscaledDeltaTime);

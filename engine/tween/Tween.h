@@ -165,7 +165,7 @@ public:
     TweenEngine();
     ~TweenEngine() override;
     // The current world's engine; nullptr when no world exists.
-    static TweenEngine* instance();
+    static TweenEngine* current();
 
     void Run(Phase phase, float dt) override;
     void OnReset() override;

@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 
@@ -67,6 +69,21 @@ Affine Canvas::worldToScreen() const {
     return {ppu, 0, 0, ppu, p.x + p.w / 2 - c.x * ppu, p.y + p.h / 2 - c.y * ppu};
 }
 
+void Canvas::CollectDraw(DrawSink& sink) const {
+    const Canvas* root = rootCanvas();
+    if (root != this && !overrideSorting) return;
+    const Camera* cam = sink.camera();
+    bool mine = root->isOverlay() ? cam == nullptr
+                                  : cam && (root->worldCamera.get() == cam ||
+                                            (root->renderMode == RenderMode::WorldSpace && !root->worldCamera &&
+                                             cam == Camera::main()));
+    if (!mine) return;
+    std::vector<DrawItem> items;
+    UI::AppendDraw(const_cast<Canvas&>(*this), sink.screenHeight(), items);
+    DrawKey key{DrawBand::Canvas, SortingLayerIndex(sortingLayerName), sortingOrder, 0};
+    for (DrawItem& it : items) sink.Add(key, std::move(it));
+}
+
 void Canvas::Drive() {
     GameObject* go = gameObject();
     auto* rt = go->GetComponent<RectTransform>();
@@ -105,12 +122,12 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    if (auto* m = UIModule::get()) m->addCanvas(this);
+    if (auto* m = UIModule::current()) m->addCanvas(this);
     Drive();
 }
 
 void Canvas::OnDisable() {
-    if (auto* m = UIModule::get()) m->removeCanvas(this);
+    if (auto* m = UIModule::current()) m->removeCanvas(this);
 }
 
 void Canvas::Reflect(Reflector<Canvas>& r) {
@@ -118,7 +135,8 @@ void Canvas::Reflect(Reflector<Canvas>& r) {
         .field("worldCamera", &Canvas::worldCamera)
         .field("planeDistance", &Canvas::planeDistance)
         .field("sortingOrder", &Canvas::sortingOrder)
-        .field("sortingLayerName", &Canvas::sortingLayerName);
+        .field("sortingLayerName", &Canvas::sortingLayerName)
+        .field("overrideSorting", &Canvas::overrideSorting);
 }
 
 TT_COMPONENT(Canvas);

@@ -8,13 +8,17 @@
 //    camera's world units (without a camera it behaves as an overlay).
 //  - WorldSpace: its own transform and size; worldCamera (or the main camera) maps it to the
 //    screen for touches.
-// A canvas below another canvas is part of that one (it is drawn and sorted with its root).
+// A canvas below another canvas is part of that one (it is drawn and sorted with its root),
+// unless it has overrideSorting: then it is drawn on its own with its sortingLayerName and
+// sortingOrder, among the other canvases of its root's camera (or the overlays), and touches
+// follow that order. It keeps its root's placement and the masks above it.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/ReflectFwd.h"
+#include "engine/render/Drawable.h"
 
 namespace tt {
 
@@ -23,13 +27,14 @@ class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
-class Canvas : public Component {
+class Canvas : public Component, public Drawable {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera;
     float planeDistance = 100;
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
+    bool overrideSorting = false;  // nested canvases only
 
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;
@@ -46,6 +51,9 @@ public:
 
     // Places and sizes a screen-space root canvas (run by every layout pass).
     void Drive();
+
+    // Root canvases, and nested ones sorting on their own, draw their graphics in their pass.
+    void CollectDraw(DrawSink& sink) const override;
 
     void Awake() override;
     void OnEnable() override;

@@ -8,12 +8,12 @@
 namespace tt {
 
 EventSystem* EventSystem::current() {
-    auto* m = UIModule::get();
+    auto* m = UIModule::current();
     return m ? m->activeEventSystem() : nullptr;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    auto* m = UIModule::get();
+    auto* m = UIModule::current();
     if (!m) return false;
     for (const Touch& t : Input::touches()) {
         if (pointerId >= 0 && t.fingerId != pointerId) continue;
@@ -29,11 +29,11 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
 }
 
 void EventSystem::OnEnable() {
-    if (auto* m = UIModule::get()) m->addEventSystem(this);
+    if (auto* m = UIModule::current()) m->addEventSystem(this);
 }
 
 void EventSystem::OnDisable() {
-    if (auto* m = UIModule::get()) {
+    if (auto* m = UIModule::current()) {
         m->removeEventSystem(this);
         // Fingers held now must not click later, and drags must end.
         if (!m->activeEventSystem()) m->releaseAll();

@@ -2,7 +2,7 @@
 // A UI text label drawn in its rect.
 #include <string>
 
-#include "engine/reflect/Reflect.h"
+#include "engine/reflect/ReflectFwd.h"
 #include "engine/ui/Graphic.h"
 
 namespace tt {

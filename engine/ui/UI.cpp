@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
@@ -21,11 +22,11 @@
 
 namespace tt {
 
-TT_ENGINE_MODULE("ui", 50, UIModule);
+TT_ENGINE_MODULE("ui", UIModule);
 
 namespace {
 
-UIModule* module() { return UIModule::get(); }
+UIModule* module() { return UIModule::current(); }
 
 template <class T> T* enabledComponent(const GameObject& go) {
     for (auto& c : go.components())
@@ -70,12 +71,23 @@ Rect intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
+void addMask(GameObject& go, int screenH, ClipState& clip) {
+    auto* rt = go.GetComponent<RectTransform>();
+    if (!rt) return;
+    Rect s = rt->ScreenRect();
+    Rect tl{s.x, screenH - (s.y + s.h), s.w, s.h};
+    clip.clip = clip.clipped ? intersect(clip.clip, tl) : tl;
+    clip.clipped = true;
+    clip.masks.push_back(rt);
+}
+
 // Calls f(graphic, clip, drawn) for every active, enabled graphic under `go`, parents first and
 // siblings in order (back to front). `drawn` is false for a Mask's own hidden graphic.
 template <class F> void visitGraphics(GameObject& go, bool isRoot, int screenH, ClipState clip, F& f) {
     if (!go.activeInHierarchy() || go.pendingDestroy()) return;
     if (!isRoot)
-        if (auto* c = go.GetComponent<Canvas>(); c && !c->enabled()) return;  // a disabled canvas hides its part
+        if (auto* c = go.GetComponent<Canvas>(); c && (!c->enabled() || c->overrideSorting))
+            return;  // a disabled canvas hides its part; one sorting on its own is drawn on its own
     bool masking = false, showOwn = true;
     if (auto* m = enabledComponent<Mask>(go)) {
         masking = true;
@@ -86,15 +98,27 @@ template <class F> void visitGraphics(GameObject& go, bool isRoot, int screenH, 
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (g && !c->destroyed() && c->isActiveAndEnabled()) f(*g, clip, showOwn);
     }
-    auto* rt = go.GetComponent<RectTransform>();
-    if (masking && rt) {
-        Rect s = rt->ScreenRect();
-        Rect tl{s.x, screenH - (s.y + s.h), s.w, s.h};
-        clip.clip = clip.clipped ? intersect(clip.clip, tl) : tl;
-        clip.clipped = true;
-        clip.masks.push_back(rt);
-    }
+    if (masking) addMask(go, screenH, clip);
     for (size_t i = 0; i < go.childCount(); ++i) visitGraphics(*go.GetChild(i), false, screenH, clip, f);
+}
+
+// The clip a canvas starts with: the masks above it inside its root (none for a root), and
+// whether a disabled canvas on the way hides it.
+bool startClip(const Canvas& canvas, int screenH, ClipState& clip) {
+    for (GameObject* g = canvas.gameObject()->parent(); g; g = g->parent()) {
+        if (auto* c = g->GetComponent<Canvas>(); c && !c->enabled()) return false;
+        if (enabledComponent<Mask>(*g) || enabledComponent<RectMask2D>(*g)) addMask(*g, screenH, clip);
+    }
+    return true;
+}
+
+// Calls f for the graphics a canvas draws itself: its subtree without the nested canvases that
+// sort on their own.
+template <class F> void visitCanvas(Canvas& canvas, int screenH, F& f) {
+    if (!canvas.isActiveAndEnabled()) return;
+    ClipState clip;
+    if (!canvas.isRootCanvas() && !startClip(canvas, screenH, clip)) return;
+    visitGraphics(*canvas.gameObject(), true, screenH, clip, f);
 }
 
 bool insideRect(const RectTransform& rt, Vec2 screen) {
@@ -154,7 +178,10 @@ void UI::LayoutNow() {
 
 void UI::LayoutCanvas(Canvas& root) { layoutTree(*root.gameObject()); }
 
-void UI::RaycastCanvas(Canvas& root, Vec2 screen, std::vector<GameObject*>& out) {
+namespace {
+
+void raycastUnit(Canvas& unit, Vec2 screen, std::vector<GameObject*>& out) {
+    Canvas& root = *unit.rootCanvas();
     if (!root.isActiveAndEnabled()) return;
     auto* raycaster = root.GetComponent<GraphicRaycaster>();
     if (raycaster && !raycaster->isActiveAndEnabled()) return;
@@ -168,16 +195,24 @@ void UI::RaycastCanvas(Canvas& root, Vec2 screen, std::vector<GameObject*>& out)
             if (!insideRect(*m, screen)) return;
         if (g.ContainsScreenPoint(screen)) hits.push_back(g.gameObject());
     };
-    visitGraphics(*root.gameObject(), true, Screen::height, ClipState{}, f);
+    visitCanvas(unit, Screen::height, f);
     // Later graphics are drawn on top; an object with two graphics counts once.
     for (auto it = hits.rbegin(); it != hits.rend(); ++it)
         if (std::find(out.begin(), out.end(), *it) == out.end()) out.push_back(*it);
 }
 
+}  // namespace
+
+void UI::RaycastCanvas(Canvas& root, Vec2 screen, std::vector<GameObject*>& out) {
+    auto units = DrawingCanvases();
+    for (auto it = units.rbegin(); it != units.rend(); ++it)
+        if ((*it)->rootCanvas() == &root) raycastUnit(**it, screen, out);
+}
+
 std::vector<GameObject*> UI::RaycastAll(Vec2 screen) {
     std::vector<GameObject*> out;
-    auto roots = RootCanvases();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) RaycastCanvas(**it, screen, out);
+    auto units = DrawingCanvases();
+    for (auto it = units.rbegin(); it != units.rend(); ++it) raycastUnit(**it, screen, out);
     return out;
 }
 
@@ -230,31 +265,43 @@ std::vector<Canvas*> UI::RootCanvases() {
     return out;
 }
 
-void UI::AppendDraw(Canvas& root, DrawList& out) {
-    if (!root.isActiveAndEnabled()) return;
-    LayoutCanvas(root);
-    int screenH = out.height > 0 ? out.height : Screen::height;
-    Affine w2s = root.worldToScreen();
+std::vector<Canvas*> UI::DrawingCanvases() {
+    std::vector<Canvas*> out;
+    if (!module() || module()->canvases().empty()) return out;
+    World::current().ForEachObject([&](GameObject& go) {
+        for (Canvas* c : go.GetComponents<Canvas>())
+            if (c->isActiveAndEnabled() && (c->overrideSorting || c->isRootCanvas())) out.push_back(c);
+    }, false);
+    // As the draw list sorts them: camera and world canvases, then overlays; by sorting layer
+    // and order; then hierarchy order.
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        bool ao = a->rootCanvas()->isOverlay(), bo = b->rootCanvas()->isOverlay();
+        if (ao != bo) return !ao;
+        int al = SortingLayerIndex(a->sortingLayerName), bl = SortingLayerIndex(b->sortingLayerName);
+        if (al != bl) return al < bl;
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+void UI::AppendDraw(Canvas& canvas, int screenHeight, std::vector<DrawItem>& out) {
+    LayoutCanvas(*canvas.rootCanvas());
+    Affine w2s = canvas.worldToScreen();
     auto f = [&](Graphic& g, const ClipState& clip, bool drawn) {
         if (!drawn) return;
         GraphicDrawContext ctx;
         ctx.localToScreen = w2s * g.gameObject()->worldMatrix();
-        ctx.screenHeight = screenH;
+        ctx.screenHeight = screenHeight;
         ctx.clipped = clip.clipped;
         ctx.clip = clip.clip;
-        g.Emit(ctx, out.items);
+        g.Emit(ctx, out);
     };
-    visitGraphics(*root.gameObject(), true, screenH, ClipState{}, f);
-}
-
-void UI::AppendDrawOverlays(DrawList& out) {
-    for (Canvas* c : RootCanvases())
-        if (c->isOverlay()) AppendDraw(*c, out);
+    visitCanvas(canvas, screenHeight, f);
 }
 
 // ---- module
 
-UIModule* UIModule::get() { return World::exists() ? World::current().module<UIModule>() : nullptr; }
+UIModule* UIModule::current() { return World::exists() ? World::current().module<UIModule>() : nullptr; }
 
 void UIModule::addCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);

@@ -3,8 +3,9 @@
 // touches into pointer events (EventData.h) for what they hit; at the end of the frame it lays
 // out again so that what is drawn and read by scripts is current.
 //
-// Hit order: overlay canvases above camera and world-space ones, higher sortingOrder above
-// lower, and inside a canvas later in the hierarchy above earlier (the drawing order).
+// Hit order is the drawing order: overlay canvases above camera and world-space ones, then by
+// sorting layer and sortingOrder (nested canvases with overrideSorting on their own), and inside a
+// canvas later in the hierarchy above earlier.
 #include <map>
 #include <vector>
 
@@ -20,7 +21,7 @@ class EventSystem;
 class GameObject;
 class Graphic;
 class RectTransform;
-struct DrawList;
+struct DrawItem;
 
 class UI {
 public:
@@ -45,16 +46,18 @@ public:
 
     // Root canvases in drawing order, back to front.
     static std::vector<Canvas*> RootCanvases();
-    // Lays the canvas out and appends its graphics in hierarchy order, masks as clip rects.
-    static void AppendDraw(Canvas& root, DrawList& out);
-    // Every root canvas of that kind (overlay: also camera canvases without a camera), in order.
-    static void AppendDrawOverlays(DrawList& out);
+    // What the draw list draws as canvases, back to front: root canvases and nested ones that
+    // sort on their own (overrideSorting).
+    static std::vector<Canvas*> DrawingCanvases();
+    // Lays the canvas out and appends the graphics it draws itself in hierarchy order (masks as
+    // clip rects), leaving out nested canvases that sort on their own.
+    static void AppendDraw(Canvas& canvas, int screenHeight, std::vector<DrawItem>& out);
 };
 
 // The per-world part (registries and pointer state). Components reach it through get().
 class UIModule : public Subsystem {
 public:
-    static UIModule* get();
+    static UIModule* current();
 
     void Run(Phase phase, float dt) override;
     void OnSceneUnloading(Scene& scene) override;

@@ -22,8 +22,6 @@ constexpr float kFrame = 1.f / 60.f;
 
 struct AnalyticsEventsTest : ::testing::Test {
     void SetUp() override {
-        Time::Reset();
-        StaticFields::ResetAll();
         SettingsStore::DeleteAll();
         Analytics::ClearMemory();
         Analytics::SetFailing(false);

@@ -32,7 +32,6 @@ constexpr float kDt = 1 / 60.f;
 class AnimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         previousSink_ = Log::setSink([this](LogLevel level, std::string_view line) {
             if (level != LogLevel::Info) log.emplace_back(line);
         });

@@ -18,14 +18,15 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "voice_rate_fixture.h"
+#include "app_fixture.h"
 
 using namespace tt;
-using namespace tt::voicetest;
+using namespace tt::apptest;
+using VoiceRateTest = AppTest;
 
 namespace {
 
-struct MascotTest : VoiceRateTest {
+struct MascotTest : AppTest {
     CharacterVoice* voice = nullptr;
     SkeletonGraphic* skel = nullptr;
     AudioSource* mine = nullptr;
@@ -36,7 +37,7 @@ struct MascotTest : VoiceRateTest {
     RectTransform* strip = nullptr;
 
     void SetUp() override {
-        VoiceRateTest::SetUp();
+        AppTest::SetUp();
         std::vector<std::string> errors;
         (*AssetBanks::Find("skeletons"))(ParseJson(R"({"TestMascot": {"animations": [
             {"name": "idle", "duration": 2}, {"name": "hello", "duration": 1}, {"name": "cheer", "duration": 1},

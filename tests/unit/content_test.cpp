@@ -1,7 +1,13 @@
 // Scene data meets components: fields, references, bindings, templates and load errors.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Content.h"
 
@@ -77,10 +83,7 @@ TT_COMPONENT(Probe);
 namespace {
 
 struct ContentTest : ::testing::Test {
-    void SetUp() override {
-        Time::Reset();
-        world.SetSceneSource(&content);
-    }
+    void SetUp() override { world.SetSceneSource(&content); }
     Content content;
     World world;
 };
@@ -245,4 +248,38 @@ TEST_F(ContentTest, ProcessWideFieldsResetToTheirStartValues) {
     StaticFields::ResetAll();
     EXPECT_EQ(Probe::counter, 7);
     EXPECT_FALSE(Probe::target.has_value());
+}
+
+TEST(FreshProcess, ANewWorldStartsClockInputRandomScreenAndFieldsOver) {
+    auto draws = [] { return std::vector<int>{Random::Range(0, 1000), Random::Range(0, 1000), Random::Range(0, 1000)}; };
+    std::vector<int> first;
+    {
+        World w{ProcessStart{.seed = 42, .screenWidth = 800, .screenHeight = 600}};
+        first = draws();
+        EXPECT_EQ(Screen::width, 800);
+        EXPECT_EQ(Screen::height, 600);
+        Input::FingerDown(1, {10, 10});
+        w.Step(0.5f);
+        ASSERT_EQ(Input::touchCount(), 1);
+        Probe::counter = 99;
+    }
+    World again{ProcessStart{.seed = 42}};
+    EXPECT_EQ(draws(), first);
+    EXPECT_EQ(Time::time, 0);
+    EXPECT_EQ(Time::frameCount, 0);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Screen::width, 1920);
+    EXPECT_EQ(Probe::counter, 7);
+}
+
+TEST(FreshProcess, EveryEngineModuleHasItsOwnPlaceInTheModuleTable) {
+    std::vector<std::string> errors;
+    Log::setSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    { World w; }
+    Log::setSink(nullptr);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    std::set<std::string> names(EngineModuleOrder().begin(), EngineModuleOrder().end());
+    EXPECT_EQ(names.size(), EngineModuleOrder().size()) << "a module is listed twice";
 }

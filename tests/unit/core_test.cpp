@@ -51,10 +51,7 @@ std::vector<std::string> take() {
 constexpr float kFrame = 1.f / 60.f;
 
 struct CoreTest : ::testing::Test {
-    void SetUp() override {
-        Time::Reset();
-        g_log.clear();
-    }
+    void SetUp() override { g_log.clear(); }
     World world;
 };
 

@@ -68,7 +68,7 @@ struct CategoryTest : MenusTest {
                             {"from": "Shown", "to": "Hidden", "conditions": [{"param": "Reverse"}]}]}})");
         SettingsStore::SetInt("Welcome", 0);  // a later visit: no welcome holds the input back
         content.AddSceneText("Next", R"({"objects": []})");
-        Enter("SelectionScreenWithCards", CategoryScene());
+        EnterScene("SelectionScreenWithCards", CategoryScene());
         Frames(2);
         ctrl = Find("Controller")->GetComponent<SelectSceneCards>();
     }
@@ -170,7 +170,7 @@ const char* kTwoCanvasScene = R"({"objects": [
 }  // namespace
 
 TEST_F(MenusTest, TwoCanvasLayoutScrollsInOnceThenStandsWhereItWasLeft) {
-    Enter("Cards", kTwoCanvasScene);
+    EnterScene("Cards", kTwoCanvasScene);
     Frames(1);
     auto x = [&] { return Find("Canvas/Strip/Default")->GetComponent<RectTransform>()->anchoredPosition().x; };
     EXPECT_TRUE(Find("Canvas/Strip/Default")->activeSelf());
@@ -185,7 +185,7 @@ TEST_F(MenusTest, TwoCanvasLayoutScrollsInOnceThenStandsWhereItWasLeft) {
     EXPECT_NEAR(Find("Canvas/Home")->GetComponent<RectTransform>()->anchoredPosition().y, -15, 1e-3);
 
     SelectScene::rect_value = {-1234, 0, 0};
-    Enter("Cards", kTwoCanvasScene);
+    EnterScene("Cards", kTwoCanvasScene);
     Frames(1);
     EXPECT_TRUE(Find("EventSystem")->activeSelf());
     EXPECT_NEAR(x(), -1234, 0.01);
@@ -193,7 +193,7 @@ TEST_F(MenusTest, TwoCanvasLayoutScrollsInOnceThenStandsWhereItWasLeft) {
     EXPECT_FALSE(Find("FreeGames")->activeSelf());
 
     SelectScene::FreeGame_bool = true;  // back from a free-games activity
-    Enter("Cards", kTwoCanvasScene);
+    EnterScene("Cards", kTwoCanvasScene);
     Frames(1);
     EXPECT_FALSE(Find("Strips")->activeSelf());
     EXPECT_TRUE(Find("FreeGames")->activeSelf());

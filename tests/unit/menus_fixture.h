@@ -1,19 +1,15 @@
 #pragma once
-// A fresh process for the menu screens' tests: the shell's fixture (store, sound, analytics,
-// platform calls) with every process-wide field back at its start value and no fingers down,
-// plus a few tone clips and shapes for the screens' sources and characters.
+// A fresh process for the menu screens' tests: the application fixture plus a few tone clips
+// and shapes for the screens' sources and characters.
 #include "engine/input/Input.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/ui/UI.h"
-#include "shell_fixture.h"
+#include "app_fixture.h"
 
 namespace tt::menustest {
 
-struct MenusTest : shelltest::ShellTest {
+struct MenusTest : apptest::AppTest {
     void SetUp() override {
-        ShellTest::SetUp();
-        Input::Reset();
-        StaticFields::ResetAll();
+        AppTest::SetUp();
         std::string clips;
         for (int i = 0; i < 10; ++i)
             clips += std::string(i ? "," : "") + "\"t_c" + std::to_string(i) + R"(": {"tone": "sine", "from": )" +
@@ -27,14 +23,6 @@ struct MenusTest : shelltest::ShellTest {
             {"name": "welcome", "duration": 1}, {"name": "dance", "duration": 1}]}})");
         LoadBank("animators", R"({"t_bob": {"default": "Bob", "states": {"Bob": {"length": 1, "loop": true,
             "curves": {"position": [[0, 0, 0], [1, 0, 10]]}}}}})");
-    }
-    void TearDown() override {
-        Input::Reset();
-        ShellTest::TearDown();
-    }
-    void Enter(const std::string& scene, const std::string& json) {
-        content.AddSceneText(scene, json);
-        ASSERT_TRUE(world.LoadSceneImmediate(scene));
     }
     // A tap through the UI on the object's centre.
     void Tap(const std::string& path) {

@@ -55,7 +55,7 @@ struct SubSelectionTest : MenusTest {
         SettingsStore::SetInt("SelectedMode", selectedMode);
         SettingsStore::SetInt("FirstTiemIndex", 0);
         content.AddSceneText("Activity", R"({"objects": []})");
-        Enter("New_SubSelection", SubSelectionScene());
+        EnterScene("New_SubSelection", SubSelectionScene());
         audio.ClearEvents();
         Frames(1);
     }
@@ -91,7 +91,7 @@ TEST_F(SubSelectionTest, ActivityButtonRemembersItsPanelSoTheCarouselReopensTher
     Frames(1);
     EXPECT_EQ(SceneName(), "Activity");
 
-    Enter("New_SubSelection", SubSelectionScene());
+    EnterScene("New_SubSelection", SubSelectionScene());
     Frames(1);
     EXPECT_EQ(carousel()->CurrentPanel, 5);
     EXPECT_NEAR(contentX(), -kStep * 5, 0.01);
@@ -124,7 +124,7 @@ TEST_F(MenusTest, ActivityButtonsLogWhatTheyStandFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.button);
         Scene_Assiatnt::SoundCall.reset();
-        Enter(c.scene, scene);
+        EnterScene(c.scene, scene);
         Analytics::ClearMemory();
         Find(std::string("Tiles/Grid/") + c.button)->GetComponent<Scene_Assiatnt>()->OnCheckLoadScene();
         EXPECT_EQ(EventNames(), c.events);
@@ -136,7 +136,7 @@ TEST_F(MenusTest, ActivityButtonsLogWhatTheyStandFor) {
 }
 
 TEST_F(MenusTest, MiniGameButtonChoosesTheGameAndClearsTheId) {
-    Enter("New_SubSelection_MiniGames", R"({"objects": [{"name": "Tile", "components": [{"type": "Scene_Assiatnt"}]}]})");
+    EnterScene("New_SubSelection_MiniGames", R"({"objects": [{"name": "Tile", "components": [{"type": "Scene_Assiatnt"}]}]})");
     SettingsStore::SetInt("id", 7);
     Find("Tile")->GetComponent<Scene_Assiatnt>()->GotoSubScene(9);
     EXPECT_EQ(activeGameMini::activeObj, 9);
@@ -144,7 +144,7 @@ TEST_F(MenusTest, MiniGameButtonChoosesTheGameAndClearsTheId) {
 }
 
 TEST_F(MenusTest, AnimatorsSlowToAStopAboutPointSevenThreeSecondsAfterASwipe) {
-    Enter("Panels", R"({"objects": [
+    EnterScene("Panels", R"({"objects": [
         {"name": "Note", "components": [{"type": "Animator", "controller": "t_bob"}]},
         {"name": "Level", "components": [{"type": "LevelSelection", "All_Animators": ["Note"]}]}]})");
     Frames(1);
@@ -167,7 +167,7 @@ TEST_F(MenusTest, AnimatorsSlowToAStopAboutPointSevenThreeSecondsAfterASwipe) {
 }
 
 TEST_F(MenusTest, SwipeSoundsEachDirectionOncePerTouchAndNoneForUpright) {
-    Enter("Swipes", R"({"objects": [
+    EnterScene("Swipes", R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "orthographicSize": 5}]},
         {"name": "Left", "components": [{"type": "AudioSource", "clip": "t_c1"}]},
         {"name": "Right", "components": [{"type": "AudioSource", "clip": "t_c2"}]},

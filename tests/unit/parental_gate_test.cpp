@@ -39,60 +39,26 @@
 #include "parental/ToucParental.h"
 #include "parental/parentControlBlock.h"
 #include "shell/soundref.h"
+#include "app_fixture.h"
 
 using namespace tt;
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
 
-struct ParentalTest : ::testing::Test {
-    static inline Content* content = nullptr;
-    World world;
-    RecordingAudioBackend audio;
+struct ParentalTest : apptest::AppTest {
     int64_t nextDevice = 1;
 
-    static void SetUpTestSuite() {
-        Synth::SetRenderingEnabled(false);
-        content = new Content();
-        std::vector<std::string> errors;
-        ASSERT_TRUE(content->Load(TT_SOURCE_DIR "/content", errors)) << ::testing::PrintToString(errors);
-    }
-    static void TearDownTestSuite() {
-        delete content;
-        content = nullptr;
-    }
-
     void SetUp() override {
-        Time::Reset();
+        AppTest::SetUp();
+        LoadShippedContent();
         Random::Seed(11);
-        Input::Reset();
-        Audio::SetBackend(&audio);
-        SettingsStore::Close();
-        SettingsStore::DeleteAll();
-        Analytics::ClearMemory();
-        Platform::ClearCalls();
-        Screen::width = 1920;
-        Screen::height = 1080;
-        soundref::instance.reset();
-        world.SetSceneSource(content);
         GameObject* cam = world.CreateObject("Main Camera");
         cam->tag = "MainCamera";
         cam->localPosition = {0, 0, -10};
         cam->AddComponent<Camera>();  // size 5: 108 pixels per world unit on 1080
         world.CreateObject("EventSystem")->AddComponent<EventSystem>();
     }
-    void TearDown() override {
-        world.Clear();
-        Input::Reset();
-        Audio::SetBackend(nullptr);
-        Audio::mixer().StopAll();
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Step(kFrame);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
 
     // ---- touches, in screen pixels
     int64_t Down(Vec2 p, int finger = -1) {
@@ -253,7 +219,7 @@ struct ParentalGateTest : ParentalTest {
         guarded = world.CreateObject("Guarded");
         guarded->SetActive(false);
         aboutButton = world.CreateObject("AboutButton");
-        gate = content->Instantiate("Parental/AdditionGate");
+        gate = content.Instantiate("Parental/AdditionGate");
         ASSERT_NE(gate, nullptr);
         EXPECT_FALSE(gate->activeSelf());  // the template waits hidden
         panel = gate->GetComponent<AdditionParentalPanel>();
@@ -503,12 +469,10 @@ TEST_F(ParentalTest, AskForWithoutAnyGateNeverRunsTheAction) {
         world.SetSceneSource(&empty);
         EXPECT_FALSE(AdditionParentalPanel::AskFor("RateUs", [&] { ran = true; }));
         Frames(60);
-        world.SetSceneSource(content);
+        world.SetSceneSource(&content);
     }
     EXPECT_FALSE(ran);
     EXPECT_TRUE(Analytics::Events().empty());
-    TearDownTestSuite();  // the suite's content becomes the current one again
-    SetUpTestSuite();
 }
 
 // ============================================================== the two-finger gate
@@ -521,7 +485,7 @@ struct ParentalHoldTest : ParentalTest {
 
     void SetUp() override {
         ParentalTest::SetUp();
-        about = content->Instantiate("Parental/AboutPanel");
+        about = content.Instantiate("Parental/AboutPanel");
         ASSERT_NE(about, nullptr);
         about->SetActive(true);
         about->GetComponent<AboutPanel>()->ShowPage(2);
@@ -623,7 +587,7 @@ struct ParentalAboutTest : ParentalTest {
     void SetUp() override {
         ParentalTest::SetUp();
         mascot = world.CreateObject("Mascot");
-        about = content->Instantiate("Parental/AboutPanel");
+        about = content.Instantiate("Parental/AboutPanel");
         ASSERT_NE(about, nullptr);
         panel = about->GetComponent<AboutPanel>();
         panel->Unicorn = mascot;

@@ -78,12 +78,8 @@ std::vector<uint32_t> RenderScene() {
     std::vector<std::string> errors;
     SpriteRegistry::global().LoadSection(ParseJson(kSprites), "golden sprites", errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    Screen::width = kW;
-    Screen::height = kH;
-    Time::Reset();
-    Input::Reset();
     Content content;
-    World world;
+    World world{ProcessStart{.screenWidth = kW, .screenHeight = kH}};
     world.SetSceneSource(&content);
     content.AddSceneText("Golden", kScene);
     EXPECT_TRUE(world.LoadSceneImmediate("Golden"));

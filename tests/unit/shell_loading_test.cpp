@@ -5,18 +5,23 @@
 #include <optional>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "shell/Click_Play.h"
 #include "shell/HomeBtnTest.h"
 #include "shell/Loading.h"
 #include "shell/LoadingAnims.h"
+#include "shell/LoadingHandler.h"
+#include "shell/Loadscene.h"
+#include "shell/SwipeBgIn.h"
 #include "shell/Swipe_Scene.h"
-#include "shell_fixture.h"
+#include "shell/mainmenuclick.h"
+#include "app_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace tt;
-using tt::shelltest::ShellTest;
+using tt::apptest::AppTest;
 
 namespace {
 
@@ -26,9 +31,9 @@ std::string PanelScene(bool isHome = false, bool notSwitch = false) {
            R"(, "rate_us": "Panel/RateUs"}], "children": [{"name": "RateUs"}]}]})";
 }
 
-struct LoadingTest : ShellTest {
+struct LoadingTest : AppTest {
     void SetUp() override {
-        ShellTest::SetUp();
+        AppTest::SetUp();
         for (const char* s : {"Room", "MiniGames", "Lullabies", "SelectionScreenWithCards", "New_SubSelection_MiniGames",
                               "SoundScene", "Next"})
             content.AddSceneText(s, PanelScene());

@@ -1,16 +1,21 @@
 // Screen-shape adaptation: the rounded ratio, the device class, the camera bands, the wide-screen
 // extras, the tablet keyboard and the intro video choice.
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VideoPlayer.h"
 #include "engine/ui/Canvas.h"
 #include "shell/CamSize.h"
+#include "shell/LoadingHandler.h"
+#include "shell/MultiRez.h"
 #include "shell/MultiRez1.h"
 #include "shell/MultiRez_AuoVideo.h"
+#include "shell/ResCheck.h"
 #include "shell/ScreenShape.h"
-#include "shell_fixture.h"
+#include "shell/splash.h"
+#include "app_fixture.h"
 
 using namespace tt;
-using tt::shelltest::ShellTest;
+using tt::apptest::AppTest;
 
 namespace {
 
@@ -52,9 +57,9 @@ const Shape kShapes[] = {
     {2340, 1080, 2.17f, 3.6f, true, ResType::iphonex, X},
 };
 
-struct ScreenTest : ShellTest {
+struct ScreenTest : AppTest {
     void SetUp() override {
-        ShellTest::SetUp();
+        AppTest::SetUp();
         content.AddSceneText("Room", kScene);
     }
     void Screen(int w, int h) {

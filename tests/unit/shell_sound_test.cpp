@@ -6,34 +6,35 @@
 #include "shell/SoundHandler.h"
 #include "shell/SterioSound.h"
 #include "shell/soundBtn.h"
-#include "shell_fixture.h"
+#include "shell/soundref.h"
+#include "app_fixture.h"
 
 using namespace tt;
-using tt::shelltest::ShellTest;
+using tt::apptest::AppTest;
 
 namespace {
 
-// The shared player with the scene's effect and music sources; the player's own source is one
-// of the effect sources in "Home" (as in the scene that holds it), not in "Away".
+// The shared player with the scene's effect and music sources; the player's own source, an
+// effect, lives in "Home" and stays alive (persistent) in "Away".
 const char* kHome = R"({"objects": [
   {"name": "Shared", "components": [{"type": "AudioSource"},
      {"type": "soundref", "click": "t_click", "cheer": "t_cheer", "tap": ["t_tap1", "t_tap2"]}]},
   {"name": "Fx", "components": [{"type": "AudioSource", "clip": "t_cheer"}]},
-  {"name": "Music", "components": [{"type": "AudioSource", "clip": "t_music", "loop": true, "playOnAwake": true}]},
+  {"name": "Music", "components": [{"type": "AudioSource", "kind": "Music", "clip": "t_music", "loop": true, "playOnAwake": true}]},
   {"name": "SfxOn"}, {"name": "SfxOff", "active": false}, {"name": "BgmOn"}, {"name": "BgmOff", "active": false},
-  {"name": "Settings", "components": [{"type": "SoundHandler", "sfx": ["Fx", "Shared"], "bgm": "Music",
+  {"name": "Settings", "components": [{"type": "SoundHandler",
      "sfxOn": "SfxOn", "sfxOff": "SfxOff", "bgmOn": "BgmOn", "bgmOff": "BgmOff"}]}]})";
 
 const char* kAway = R"({"objects": [
   {"name": "Fx", "components": [{"type": "AudioSource", "clip": "t_cheer"}]},
-  {"name": "Music", "components": [{"type": "AudioSource", "clip": "t_music", "loop": true, "playOnAwake": true}]},
+  {"name": "Music", "components": [{"type": "AudioSource", "kind": "Music", "clip": "t_music", "loop": true, "playOnAwake": true}]},
   {"name": "SfxOn"}, {"name": "SfxOff", "active": false}, {"name": "BgmOn"}, {"name": "BgmOff", "active": false},
-  {"name": "Settings", "components": [{"type": "SoundHandler", "sfx": ["Fx"], "bgm": "Music",
+  {"name": "Settings", "components": [{"type": "SoundHandler",
      "sfxOn": "SfxOn", "sfxOff": "SfxOff", "bgmOn": "BgmOn", "bgmOff": "BgmOff"}]}]})";
 
-struct SoundTest : ShellTest {
+struct SoundTest : AppTest {
     void SetUp() override {
-        ShellTest::SetUp();
+        AppTest::SetUp();
         LoadBank("clips", R"({"t_click": {"tone": "sine", "from": 1200, "length": 0.05},
             "t_cheer": {"tone": "sine", "from": 800, "length": 0.3},
             "t_tap1": {"tone": "sine", "from": 500, "length": 0.1}, "t_tap2": {"tone": "sine", "from": 700, "length": 0.1},
@@ -111,6 +112,43 @@ TEST_F(SoundTest, EffectsToggleClicksOnlyWhenTheSharedSourceStaysOn) {
     EXPECT_TRUE(Source("Music")->enabled());
 }
 
+TEST_F(SoundTest, SettingsReachEverySourceByKindIncludingThoseCreatedLater) {
+    // No list names the sources: a voice placed after the scene loaded is covered too, the music
+    // follows only its own setting, and a source the scene data keeps off stays off.
+    content.AddSceneText("Kinds", R"({"objects": [
+      {"name": "Fx", "components": [{"type": "AudioSource", "clip": "t_cheer"}]},
+      {"name": "Quiet", "components": [{"type": "AudioSource", "clip": "t_cheer", "enabled": false}]},
+      {"name": "Music", "components": [{"type": "AudioSource", "kind": "Music", "clip": "t_music", "loop": true, "playOnAwake": true}]},
+      {"name": "Settings", "components": [{"type": "SoundHandler"}]}]})");
+    content.AddTemplateText("T/Voice", R"({"name": "Voice", "components": [
+      {"type": "AudioSource", "clip": "t_tap1", "playOnAwake": true}]})");
+    SettingsStore::SetInt("sfx", 1);
+    ASSERT_TRUE(world.LoadSceneImmediate("Kinds"));
+    Frames(1);
+    EXPECT_FALSE(Source("Fx")->enabled());
+    EXPECT_TRUE(Source("Music")->isPlaying());
+    ASSERT_TRUE(content.Instantiate("T/Voice"));
+    Frames(1);
+    EXPECT_FALSE(Source("Voice")->enabled());
+    EXPECT_EQ(PlayedCount("t_tap1"), 0);
+
+    Handler()->toggleSFX();  // on
+    EXPECT_TRUE(Source("Fx")->enabled());
+    EXPECT_TRUE(Source("Voice")->enabled());
+    EXPECT_FALSE(Source("Quiet")->enabled());
+    Handler()->toggleBGM();  // music off; the effects stay on
+    EXPECT_FALSE(Source("Music")->enabled());
+    EXPECT_TRUE(Source("Fx")->enabled());
+
+    Handler()->toggleSFX();  // off again: a second voice starts disabled as well
+    audio.ClearEvents();
+    GameObject* later = content.Instantiate("T/Voice");
+    ASSERT_TRUE(later);
+    Frames(1);
+    EXPECT_FALSE(later->GetComponent<AudioSource>()->enabled());
+    EXPECT_EQ(PlayedCount("t_tap1"), 0);
+}
+
 TEST_F(SoundTest, SharedPlayerVolumesAndTaps) {
     ASSERT_TRUE(world.LoadSceneImmediate("Home"));
     soundref* early = Find("Shared")->GetComponent<soundref>();
@@ -134,11 +172,16 @@ TEST_F(SoundTest, SharedPlayerVolumesAndTaps) {
     // Each call replaces what played before.
     EXPECT_GE(audio.Events()[0].stop, 0);
 
-    // A later player, from the scene loaded again, takes over the field.
-    world.LoadScene("Home");
-    Frames(2);
+    // A later player, from the scene loaded again, takes over the field, and only one stays.
+    for (int i = 0; i < 3; ++i) {
+        world.LoadScene("Home");
+        Frames(2);
+    }
     EXPECT_NE(soundref::instance.get(), early);
     EXPECT_TRUE(soundref::instance);
+    int players = 0;
+    world.ForEachObject([&](GameObject& g) { players += g.GetComponent<soundref>() != nullptr; });
+    EXPECT_EQ(players, 1);
 }
 
 TEST_F(SoundTest, MusicButtonMutesThenRestartsFromTheStart) {

@@ -16,6 +16,7 @@
 #include "engine/scene/Content.h"
 #include "engine/ui/Button.h"
 #include "menus/SelectScene.h"
+#include "parental/AdditionParentalPanel.h"
 #include "shell/AbTesting.h"
 #include "shell/AppManager.h"
 #include "shell/splash.h"
@@ -41,17 +42,9 @@ const VideoClip* testClip() {
 
 struct StartupTest : ::testing::Test {
     void SetUp() override {
-        Time::Reset();
-        StaticFields::ResetAll();
         SettingsStore::DeleteAll();
-        Screen::width = 1920;
-        Screen::height = 1080;
     }
-    void TearDown() override {
-        SettingsStore::DeleteAll();
-        Screen::width = 1920;
-        Screen::height = 1080;
-    }
+    void TearDown() override { SettingsStore::DeleteAll(); }
 };
 
 // The splash with its players, prompt and skip buttons built in code (all hidden, as in the
@@ -114,11 +107,8 @@ TEST_F(StartupTest, ScreenShapeChoosesTheVideo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        splash::istab = false;
         SettingsStore::SetInt("Privacy", 1);
-        Screen::width = c.w;
-        Screen::height = c.h;
-        World w;
+        World w{ProcessStart{.screenWidth = c.w, .screenHeight = c.h}};
         SplashRig rig(w);
         EXPECT_FLOAT_EQ(rig.s->aspect, c.rounded);
         stepFor(w, 0.35);
@@ -179,8 +169,8 @@ TEST_F(StartupTest, CreationResetsTheLaunchKeysAndFreeGamesMode) {
     SettingsStore::SetInt("Completed", 1);
     SettingsStore::SetInt("CallBack", 6);
     SettingsStore::SetInt("FirstTimePlay", 7);
-    SelectScene::FreeGame_bool = true;
     World w;
+    SelectScene::FreeGame_bool = true;  // set during the last run; the splash puts it back
     SplashRig rig(w);
     EXPECT_EQ(SettingsStore::GetInt("RateCounter"), 0);
     EXPECT_EQ(SettingsStore::GetInt("Completed"), 0);
@@ -189,7 +179,7 @@ TEST_F(StartupTest, CreationResetsTheLaunchKeysAndFreeGamesMode) {
     EXPECT_FALSE(SelectScene::FreeGame_bool);
 }
 
-TEST_F(StartupTest, PolicyLinkOpensTheConfiguredAddress) {
+TEST_F(StartupTest, PolicyLinkOpensTheConfiguredAddressOnlyAfterTheGate) {
     Content content;
     std::vector<std::string> errors;
     ASSERT_TRUE(content.Load(TT_SOURCE_DIR "/content", errors)) << (errors.empty() ? "" : errors[0]);
@@ -197,6 +187,12 @@ TEST_F(StartupTest, PolicyLinkOpensTheConfiguredAddress) {
     SplashRig rig(w);
     Platform::ClearCalls();
     rig.s->privacyClick();
+    EXPECT_TRUE(Platform::Calls().empty()) << "a tap alone leaves the application";
+    auto* gate = w.FindObjectOfType<AdditionParentalPanel>();
+    ASSERT_TRUE(gate);
+    EXPECT_TRUE(gate->gameObject()->activeInHierarchy());
+    gate->CheckAnswer(gate->answer);
+    for (int i = 0; i < 60; ++i) w.Step(1 / 60.f);
     ASSERT_EQ(Platform::Calls().size(), 1u);
     EXPECT_EQ(Platform::Calls()[0].what, "link");
     EXPECT_EQ(Platform::Calls()[0].arg, content.SettingString("links.privacyPolicy"));
@@ -206,6 +202,7 @@ TEST_F(StartupTest, PolicyLinkOpensTheConfiguredAddress) {
 // ---- process-wide fields
 
 TEST_F(StartupTest, ProcessWideFieldsAreReachableByNameWithTheirStartValues) {
+    World w;  // a fresh process
     struct Case {
         const char* name;
         Value start;

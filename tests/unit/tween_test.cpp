@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/tween/Tween.h"
 
 using namespace tt;
@@ -34,7 +35,6 @@ struct FakeRect : Component, AnchoredTarget {
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         Tweens::defaultEase = Ease::OutQuad;
         previousSink_ = Log::setSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error) errors.emplace_back(line);

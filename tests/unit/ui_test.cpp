@@ -58,17 +58,8 @@ void ExpectRect(const Rect& got, const Rect& want, const char* what = "") {
 }
 
 struct UiTest : ::testing::Test {
-    void SetUp() override {
-        Screen::width = 1920;
-        Screen::height = 1080;
-        Time::Reset();
-        Input::Reset();
-        world = std::make_unique<World>();
-    }
-    void TearDown() override {
-        world.reset();
-        Input::Reset();
-    }
+    void SetUp() override { world = std::make_unique<World>(); }
+    void TearDown() override { world.reset(); }
 
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world->Step(kFrame);
@@ -595,7 +586,7 @@ TEST_F(UiTest, ImageFillTextAndMasksReachTheDrawList) {
     DrawList out;
     out.width = 1920;
     out.height = 1080;
-    UI::AppendDraw(*canvas, out);
+    UI::AppendDraw(*canvas, out.height, out.items);
     ASSERT_EQ(out.items.size(), 2u);  // the mask's own graphic is hidden
     const DrawItem& b = out.items[0];
     ExpectRect(b.dst, {960, 1080 - 590 - 50, 200, 100});
@@ -616,11 +607,11 @@ TEST_F(UiTest, ImageFillTextAndMasksReachTheDrawList) {
     // An empty fill draws nothing; a full one draws without a fill.
     img->fillAmount = 0;
     out.items.clear();
-    UI::AppendDraw(*canvas, out);
+    UI::AppendDraw(*canvas, out.height, out.items);
     EXPECT_EQ(out.items.size(), 1u);
     img->fillAmount = 1;
     out.items.clear();
-    UI::AppendDraw(*canvas, out);
+    UI::AppendDraw(*canvas, out.height, out.items);
     EXPECT_EQ(out.items[0].fill, tt::FillMethod::None);
 }
 

@@ -1,38 +1,37 @@
 #pragma once
-// A fresh process for the mascot and rate-us tests: world, in-memory content and store, recorded
-// sound, analytics and platform calls, process-wide fields at their start values.
+// A fresh process for the application's tests: a world (clock, input, random, screen and every
+// process-wide field at their start values), in-memory content (or the shipped content, loaded
+// with LoadShippedContent), an empty settings store, recorded sound, analytics and platform calls.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/ClipRegistry.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/Content.h"
 
-namespace tt::voicetest {
+namespace tt::apptest {
 
-struct VoiceRateTest : ::testing::Test {
+struct AppTest : ::testing::Test {
     Content content;
-    World world;
+    World world{ProcessStart{.seed = 7}};
     RecordingAudioBackend audio;
     std::vector<std::string> logged;
 
     void SetUp() override {
-        Time::Reset();
-        StaticFields::ResetAll();
         Synth::SetRenderingEnabled(false);
         Audio::SetBackend(&audio);
-        SettingsStore::Close();
+        SettingsStore::Close();  // in-memory store
         SettingsStore::DeleteAll();
         Analytics::ClearMemory();
         Platform::ClearCalls();
@@ -46,26 +45,45 @@ struct VoiceRateTest : ::testing::Test {
         Audio::mixer().StopAll();
     }
 
+    // The content folder of the source tree instead of the in-memory one.
+    void LoadShippedContent() {
+        std::vector<std::string> errors;
+        ASSERT_TRUE(content.Load(TT_SOURCE_DIR "/content", errors)) << ::testing::PrintToString(errors);
+    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Step(1 / 60.f);
     }
     void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
 
+    GameObject* Find(const std::string& path) { return world.Find(path); }
+    std::string SceneName() { return world.activeScene().name; }
     void EnterScene(const std::string& name, const std::string& json = R"({"objects": []})") {
         content.AddSceneText(name, json);
         ASSERT_TRUE(world.LoadSceneImmediate(name));
     }
 
+    void LoadBank(const char* key, const std::string& json) {
+        std::vector<std::string> errors;
+        const BankLoader* loader = AssetBanks::Find(key);
+        ASSERT_NE(loader, nullptr) << key;
+        (*loader)(ParseJson(json), "test", errors);
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    }
     // A silent clip of a known length in the default registry.
     static const AudioClip* Clip(const std::string& name, double seconds) {
         std::vector<float> quiet(static_cast<size_t>(seconds * AudioRate()) * 2, 0.f);
         return ClipRegistry::Default().Add(AudioClip::FromSamples(name, std::move(quiet)));
     }
 
-    // Clip names started so far, in order.
-    std::vector<std::string> Played() const {
+    bool EventLogged(const std::string& name) const {
+        for (auto& e : Analytics::Events())
+            if (e.name == name) return true;
+        return false;
+    }
+    std::vector<std::string> EventNames() const {
         std::vector<std::string> out;
-        for (auto& e : audio.Events()) out.push_back(e.clip);
+        for (auto& e : Analytics::Events()) out.push_back(e.name);
         return out;
     }
     // The parameters of every main-service event of that name, in order.
@@ -80,6 +98,17 @@ struct VoiceRateTest : ::testing::Test {
         for (auto& c : Platform::Calls()) n += c.what == what;
         return n;
     }
+    // Clip names started so far, in order.
+    std::vector<std::string> Played() const {
+        std::vector<std::string> out;
+        for (auto& e : audio.Events()) out.push_back(e.clip);
+        return out;
+    }
+    bool LogHas(const std::string& text) const {
+        for (auto& l : logged)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
 };
 
-}  // namespace tt::voicetest
+}  // namespace tt::apptest

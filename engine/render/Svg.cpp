@@ -1,0 +1,273 @@
+#include "engine/render/Svg.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <libxml/xmlreader.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+namespace tt {
+namespace {
+
+const std::set<std::string_view> kElements = {"svg",  "g",       "defs",    "path",           "rect",
+                                              "circle", "ellipse", "polygon", "line",           "linearGradient",
+                                              "radialGradient",    "stop"};
+
+// Properties that may be attributes or `style` entries.
+const std::set<std::string_view> kPaint = {"fill",           "stroke",          "stroke-width",   "opacity",
+                                           "fill-opacity",   "stroke-opacity",  "fill-rule",      "stroke-linecap",
+                                           "stroke-linejoin", "stop-color",     "stop-opacity",   "stroke-miterlimit"};
+
+const std::set<std::string_view> kOther = {"id",      "viewBox", "transform", "d",  "x",  "y",  "width",
+                                           "height",  "cx",      "cy",        "r",  "rx", "ry", "x1",
+                                           "y1",      "x2",      "y2",        "points", "fx", "fy", "offset",
+                                           "gradientUnits", "gradientTransform", "spreadMethod", "href",
+                                           "xlink:href", "xmlns", "xmlns:xlink", "version", "preserveAspectRatio"};
+
+std::string Trim(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
+}
+
+bool IsGradient(std::string_view element) { return element == "linearGradient" || element == "radialGradient"; }
+
+struct Checker {
+    const std::string& name;
+    std::vector<std::string>& errors;
+    std::vector<std::string> ids;
+    std::set<std::string> gradients;
+    // (line, element, referenced id) to resolve once every gradient is known
+    std::vector<std::tuple<int, std::string, std::string>> refs;
+
+    void fail(int line, const std::string& what) { errors.push_back(name + ":" + std::to_string(line) + ": " + what); }
+
+    void property(int line, const std::string& element, const std::string& prop, const std::string& value) {
+        if ((prop == "stroke-linecap" || prop == "stroke-linejoin") && value != "round")
+            fail(line, "<" + element + "> " + prop + "=\"" + value + "\": only \"round\" (rounded everything)");
+        if (prop == "fill" || prop == "stroke") {
+            size_t u = value.find("url(");
+            if (u == std::string::npos) return;
+            size_t close = value.find(')', u);
+            std::string target = close == std::string::npos ? "" : Trim(value.substr(u + 4, close - u - 4));
+            if (target.size() < 2 || target[0] != '#')
+                fail(line, "<" + element + "> " + prop + "=\"" + value + "\": only url(#id) of a gradient in this file");
+            else
+                refs.emplace_back(line, element, target.substr(1));
+        }
+    }
+
+    void attribute(int line, const std::string& element, const std::string& attr, const std::string& value) {
+        if (attr == "style") {
+            std::stringstream ss(value);
+            std::string decl;
+            while (std::getline(ss, decl, ';')) {
+                if (Trim(decl).empty()) continue;
+                size_t colon = decl.find(':');
+                std::string prop = Trim(decl.substr(0, colon)), v = colon == std::string::npos ? "" : Trim(decl.substr(colon + 1));
+                if (!kPaint.count(prop))
+                    fail(line, "<" + element + "> style property \"" + prop + "\" is outside the picture subset");
+                else
+                    property(line, element, prop, v);
+            }
+            return;
+        }
+        if (kPaint.count(attr)) return property(line, element, attr, value);
+        if (!kOther.count(attr)) return fail(line, "<" + element + "> attribute \"" + attr + "\" is outside the picture subset");
+        if (attr == "href" || attr == "xlink:href") {
+            if (!IsGradient(element))
+                fail(line, "<" + element + "> " + attr + ": references are only for gradients");
+            else if (value.size() < 2 || value[0] != '#')
+                fail(line, "<" + element + "> " + attr + "=\"" + value + "\": only #id of a gradient in this file");
+            else
+                refs.emplace_back(line, element, value.substr(1));
+        }
+    }
+};
+
+bool ParseViewBox(const std::string& v, Rect& out) {
+    std::string s = v;
+    std::replace(s.begin(), s.end(), ',', ' ');
+    std::istringstream in(s);
+    double x, y, w, h;
+    if (!(in >> x >> y >> w >> h) || !(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    out = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+}  // namespace
+
+void CheckSvgSubset(const std::string& text, const std::string& name, std::vector<std::string>& errors,
+                    std::vector<std::string>* ids) {
+    Checker c{name, errors, {}, {}, {}};
+    size_t before = errors.size();
+    // No network, no entity substitution, no DTD loading: a picture is only its own text.
+    xmlTextReaderPtr r = xmlReaderForMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr,
+                                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!r) {
+        c.fail(0, "cannot be read as XML");
+        return;
+    }
+    bool root = true, sawViewBox = false;
+    int status;
+    while ((status = xmlTextReaderRead(r)) == 1) {
+        int type = xmlTextReaderNodeType(r);
+        int line = xmlTextReaderGetParserLineNumber(r);
+        if (type == XML_READER_TYPE_DOCUMENT_TYPE || type == XML_READER_TYPE_ENTITY_REFERENCE) {
+            c.fail(line, "document types and entities are not allowed");
+            continue;
+        }
+        if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
+            const char* t = reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
+            if (t && !Trim(t).empty()) c.fail(line, "text in a picture (labels are drawn by the engine)");
+            continue;
+        }
+        if (type == XML_READER_TYPE_PROCESSING_INSTRUCTION) {
+            c.fail(line, "processing instructions are not allowed");
+            continue;
+        }
+        if (type != XML_READER_TYPE_ELEMENT) continue;
+        std::string element = reinterpret_cast<const char*>(xmlTextReaderConstName(r));
+        if (root && element != "svg") c.fail(line, "the root element is <" + element + ">, expected <svg>");
+        if (!kElements.count(element)) {
+            c.fail(line, "<" + element + "> is outside the picture subset");
+            if (!xmlTextReaderIsEmptyElement(r)) xmlTextReaderNext(r);  // its content is reported once, here
+            root = false;
+            continue;
+        }
+        while (xmlTextReaderMoveToNextAttribute(r) == 1) {
+            std::string attr = reinterpret_cast<const char*>(xmlTextReaderConstName(r));
+            const char* raw = reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
+            std::string value = raw ? raw : "";
+            c.attribute(line, element, attr, value);
+            if (attr == "id") {
+                c.ids.push_back(value);
+                if (IsGradient(element)) c.gradients.insert(value);
+            }
+            if (root && attr == "viewBox") {
+                Rect vb;
+                sawViewBox = ParseViewBox(value, vb);
+                if (!sawViewBox) c.fail(line, "viewBox=\"" + value + "\": expected four numbers, width and height above 0");
+            }
+        }
+        xmlTextReaderMoveToElement(r);
+        if (root && element == "svg" && !sawViewBox && c.errors.size() == before) c.fail(line, "<svg> has no viewBox");
+        root = false;
+    }
+    if (status != 0) {
+        const xmlError* e = xmlGetLastError();
+        std::string msg = e && e->message ? Trim(e->message) : "malformed XML";
+        c.fail(e ? e->line : 0, "not well-formed XML: " + msg);
+    }
+    xmlFreeTextReader(r);
+    if (root) c.fail(0, "empty file");
+    for (auto& [line, element, id] : c.refs)
+        if (!c.gradients.count(id)) c.fail(line, "<" + element + "> names \"#" + id + "\", which is no gradient of this file");
+    if (ids) *ids = std::move(c.ids);
+}
+
+SvgDocument::~SvgDocument() {
+    if (handle_) g_object_unref(handle_);
+}
+
+std::shared_ptr<const SvgDocument> SvgDocument::Parse(const std::string& text, const std::string& name,
+                                                      std::vector<std::string>& errors) {
+    size_t before = errors.size();
+    std::shared_ptr<SvgDocument> doc(new SvgDocument);
+    doc->name_ = name;
+    CheckSvgSubset(text, name, errors, &doc->ids_);
+    if (errors.size() != before) return nullptr;
+    GError* err = nullptr;
+    doc->handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
+    if (!doc->handle_) {
+        errors.push_back(name + ": " + (err ? err->message : "cannot be parsed"));
+        if (err) g_error_free(err);
+        return nullptr;
+    }
+    gboolean hasW, hasH, hasVb;
+    RsvgLength w, h;
+    RsvgRectangle vb;
+    rsvg_handle_get_intrinsic_dimensions(doc->handle_, &hasW, &w, &hasH, &h, &hasVb, &vb);
+    if (!hasVb) {
+        errors.push_back(name + ": <svg> has no viewBox");
+        return nullptr;
+    }
+    doc->viewBox_ = {static_cast<float>(vb.x), static_cast<float>(vb.y), static_cast<float>(vb.width),
+                     static_cast<float>(vb.height)};
+    return doc;
+}
+
+std::shared_ptr<const SvgDocument> SvgDocument::Load(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(path + ": no such picture");
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), path, errors);
+}
+
+namespace {
+std::mutex& CacheMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::shared_ptr<const SvgDocument>>& DocumentCache() {
+    static std::map<std::string, std::shared_ptr<const SvgDocument>> cache;
+    return cache;
+}
+}  // namespace
+
+std::shared_ptr<const SvgDocument> SvgDocument::Cached(const std::string& path, std::vector<std::string>& errors) {
+    std::lock_guard lock(CacheMutex());
+    auto& cache = DocumentCache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto doc = Load(path, errors);
+    if (doc) cache[path] = doc;
+    return doc;
+}
+
+void SvgDocument::ClearCache() {
+    std::lock_guard lock(CacheMutex());
+    DocumentCache().clear();
+}
+
+bool SvgDocument::hasId(const std::string& id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
+
+Rect SvgDocument::partExtent(const std::string& id) const {
+    if (!hasId(id)) return {};
+    std::lock_guard lock(mutex_);
+    RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h}, ink, logical;
+    GError* err = nullptr;
+    std::string ref = "#" + id;
+    if (!rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &vp, &ink, &logical, &err)) {
+        if (err) g_error_free(err);
+        return {};
+    }
+    return {static_cast<float>(ink.x), static_cast<float>(ink.y), static_cast<float>(ink.width),
+            static_cast<float>(ink.height)};
+}
+
+void SvgDocument::Render(cairo_t* cr, Rect box, double w, double h, const std::string& id) const {
+    if (box.w <= 0 || box.h <= 0 || w <= 0 || h <= 0) return;
+    std::lock_guard lock(mutex_);
+    cairo_save(cr);
+    cairo_scale(cr, w / box.w, h / box.h);
+    // In viewBox units now: the viewport puts the viewBox so that `box` starts at the origin.
+    RsvgRectangle vp{viewBox_.x - box.x, viewBox_.y - box.y, viewBox_.w, viewBox_.h};
+    GError* err = nullptr;
+    std::string ref = id.empty() ? std::string() : "#" + id;
+    bool ok = id.empty() ? rsvg_handle_render_document(handle_, cr, &vp, &err)
+                         : rsvg_handle_render_layer(handle_, cr, ref.c_str(), &vp, &err);
+    if (!ok && err) g_error_free(err);
+    cairo_restore(cr);
+}
+
+}  // namespace tt

@@ -1,0 +1,71 @@
+#pragma once
+// SVG pictures: parsed once by librsvg and drawn with cairo into the sprite rasters (Raster.h).
+//
+// Pictures are hand-drawn plain SVG 1.1 in a small subset, checked when the file is loaded:
+//   elements   svg g defs path rect circle ellipse polygon line linearGradient radialGradient stop
+//   attributes geometry (d x y width height cx cy r rx ry x1 y1 x2 y2 points fx fy), id, viewBox,
+//              transform, fill, stroke, stroke-width, opacity, fill-opacity, stroke-opacity,
+//              fill-rule, stroke-linecap / stroke-linejoin (only "round"), gradient attributes
+//              (offset stop-color stop-opacity gradientUnits gradientTransform spreadMethod and
+//              href="#other-gradient"), preserveAspectRatio, version, xmlns; a `style` attribute
+//              may set the same properties.
+//   a viewBox on the root; no text, filters, images, scripts or references outside the file
+//   (a url(#id) or href names a gradient of the same file).
+// Anything else is an error naming the file, the line and the element or attribute.
+//
+// A picture's coordinates are its viewBox units, y down. A "part" is the group (or shape) with
+// that id, drawn where it sits in the whole picture; its extent is the bounding box of its ink.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+typedef struct _RsvgHandle RsvgHandle;
+typedef struct _cairo cairo_t;
+
+namespace tt {
+
+class SvgDocument {
+public:
+    ~SvgDocument();
+    SvgDocument(const SvgDocument&) = delete;
+    SvgDocument& operator=(const SvgDocument&) = delete;
+
+    // Checks the file against the subset and parses it; nullptr with every problem in `errors`.
+    static std::shared_ptr<const SvgDocument> Load(const std::string& path, std::vector<std::string>& errors);
+    // The same from memory; `name` stands for the file in messages.
+    static std::shared_ptr<const SvgDocument> Parse(const std::string& text, const std::string& name,
+                                                    std::vector<std::string>& errors);
+    // Loads each file once; later calls return the same document until ClearCache().
+    static std::shared_ptr<const SvgDocument> Cached(const std::string& path, std::vector<std::string>& errors);
+    static void ClearCache();
+
+    const std::string& name() const { return name_; }
+    Rect viewBox() const { return viewBox_; }
+    // Element ids in document order (the order they are painted).
+    const std::vector<std::string>& ids() const { return ids_; }
+    bool hasId(const std::string& id) const;
+    // Ink extent of the element with `id` in viewBox units; empty when it draws nothing.
+    Rect partExtent(const std::string& id) const;
+
+    // Draws the picture (or only the part `id`) so that the viewBox rectangle `box` lands on
+    // (0, 0, w, h) of the context's current user space. Pass viewBox() for the whole picture or
+    // partExtent(id) for a part.
+    void Render(cairo_t* cr, Rect box, double w, double h, const std::string& id = "") const;
+
+private:
+    SvgDocument() = default;
+    std::string name_;
+    RsvgHandle* handle_ = nullptr;
+    Rect viewBox_;
+    std::vector<std::string> ids_;
+    mutable std::mutex mutex_;  // librsvg handles are not safe to render from two threads at once
+};
+
+// Only the subset check, for the content validator and tests: problems appended to `errors`.
+void CheckSvgSubset(const std::string& text, const std::string& name, std::vector<std::string>& errors,
+                    std::vector<std::string>* ids = nullptr);
+
+}  // namespace tt
