@@ -4,6 +4,7 @@
 #include <deque>
 #include <thread>
 
+#include "engine/audio/ClipRegistry.h"
 #include "engine/core/Log.h"
 
 namespace tt {
@@ -88,6 +89,21 @@ void Audio::Warm() {
 }
 
 void Audio::WaitWarm() { TheLoader().Wait(); }
+
+bool Audio::SetRate(int rate) {
+    if (rate == AudioRate()) return true;
+    if (!mixer().Idle()) return false;
+    WaitWarm();
+    SetAudioRate(rate);
+    Synth::Shared().Unload();
+    mixer().UnloadSongSynth();
+    ClipRegistry& reg = ClipRegistry::Default();
+    for (const std::string& name : reg.Names()) {
+        AudioClip* c = reg.Find(name);
+        if (!c->IsSong() && c->Release()) Prepare(*c);
+    }
+    return true;
+}
 
 Mixer& Audio::mixer() {
     static Mixer m;

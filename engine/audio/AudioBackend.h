@@ -40,6 +40,10 @@ public:
     static void Warm();
     // Waits until the loading thread has nothing left to do (tests, benchmarks).
     static void WaitWarm();
+    // Makes the mixer and every clip run at `rate` (the sound device's own): rendered samples are
+    // made again at that rate, the synthesizers reload. Only while nothing sounds; false (and
+    // nothing changes) otherwise.
+    static bool SetRate(int rate);
 };
 
 struct AudioEvent {

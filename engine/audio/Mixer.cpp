@@ -41,6 +41,14 @@ void Mixer::LoadSongSynth() {
     songs_ = std::move(synth);
 }
 
+void Mixer::UnloadSongSynth() {
+    std::lock_guard load(songLoad_);
+    std::unique_ptr<SongSynth> old;
+    std::lock_guard lock(mu_);
+    if (std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.slot >= 0; })) return;
+    old = std::move(songs_);
+}
+
 void Mixer::PrepareSong(const AudioClip& clip) {
     if (!clip.song) return;
     LoadSongSynth();

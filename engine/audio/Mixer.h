@@ -48,7 +48,8 @@ public:
     // Loads the song synthesizer (its soundfont) and keeps the song's instruments loaded, so
     // starting it later costs almost nothing. Any thread; the first call does the loading.
     void PrepareSong(const AudioClip& clip);
-    void LoadSongSynth();  // the loading part of PrepareSong
+    void LoadSongSynth();    // the loading part of PrepareSong
+    void UnloadSongSynth();  // while no song plays (a new rate); the next song loads it again
 
     bool IsPlaying(int voice) const;  // started, not stopped or ended, not paused
     bool IsPaused(int voice) const;

@@ -412,6 +412,15 @@ void Synth::SetSoundFontPath(std::string path) {
     std::lock_guard lock(mu_);
     if (path == path_) return;
     path_ = std::move(path);
+    UnloadLocked();
+}
+
+void Synth::Unload() {
+    std::lock_guard lock(mu_);
+    UnloadLocked();
+}
+
+void Synth::UnloadLocked() {
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
     synth_ = nullptr;
@@ -447,6 +456,9 @@ bool Synth::LoadLocked() {
     }
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", AudioRate());
+    // Instruments load when first chosen: only what is played is in memory, and no OpenMP
+    // worker threads are started to load the whole soundfont.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     fluid_settings_setnum(settings_, "synth.gain", 1.5);  // a single note peaks around -14 dBFS
     // Dry: nothing rings on from one render into the next, and renders stay cheap.
     fluid_settings_setint(settings_, "synth.reverb.active", 0);

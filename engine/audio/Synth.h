@@ -99,6 +99,8 @@ public:
     // Changing the path drops a loaded soundfont; the next render loads the new one.
     void SetSoundFontPath(std::string path);
     const std::string& SoundFontPath() const { return path_; }
+    // Drops the loaded soundfont; the next render loads it again (at the current AudioRate()).
+    void Unload();
     // Loads the soundfont once. False (logged once, with the install hint) when it is missing.
     bool Load();
     bool Loaded() const;
@@ -111,6 +113,7 @@ public:
 
 private:
     bool LoadLocked();
+    void UnloadLocked();
     void RenderInstrument(const SynthPart& part, std::vector<float>& out);
 
     mutable std::mutex mu_;
