@@ -1,5 +1,6 @@
 #include "menus/Request_ReviewNew.h"
 
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "menus/RateUsHandler.h"
@@ -9,9 +10,9 @@ namespace tt {
 void Request_ReviewNew::Awake() { instance = this; }
 
 void Request_ReviewNew::RequestReviewAndroid() {
-    const int calls = SettingsStore::GetInt("IsReviewedCustom") + 1;
-    SettingsStore::SetInt("IsReviewedCustom", calls);
-    if (SettingsStore::GetInt("rate") == 1) return;
+    const int calls = SettingsStore::GetInt(Keys::IsReviewedCustom) + 1;
+    SettingsStore::SetInt(Keys::IsReviewedCustom, calls);
+    if (SettingsStore::GetInt(Keys::rate) == 1) return;
     size_t panel;
     switch (calls) {
         case 4: panel = 0; break;
@@ -26,7 +27,7 @@ void Request_ReviewNew::RequestReviewAndroid() {
 void Request_ReviewNew::OnCheckRate() {
     for (auto& p : review_panel)
         if (p) p->SetActive(false);
-    SettingsStore::SetInt("rate", 1);
+    SettingsStore::SetInt(Keys::rate, 1);
     RateUsHandler::OpenStorePageBehindGate();
 }
 
