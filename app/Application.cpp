@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,13 @@ namespace tt {
 
 namespace {
 bool parseSize(const std::string& s, int& w, int& h) {
-    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+    long long lw, lh;
+    int used = 0;
+    if (std::sscanf(s.c_str(), "%lldx%lld%n", &lw, &lh, &used) != 2 || s[used] != 0 || !Screen::ValidSize(lw, lh))
+        return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
 }
 }  // namespace
 
@@ -50,11 +58,19 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
         else if (a == "--seed") {
             if (!next(v)) return false;
             char* end = nullptr;
+            errno = 0;
             o.seed = std::strtoull(v.c_str(), &end, 10);
-            if (!end || *end) { msg = "--seed needs a number"; return false; }
+            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || errno == ERANGE) {
+                msg = "--seed needs a whole number from 0 to 18446744073709551615, found \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--screen") {
             if (!next(v)) return false;
-            if (!parseSize(v, o.width, o.height)) { msg = "--screen needs WIDTHxHEIGHT, e.g. 2048x1536"; return false; }
+            if (!parseSize(v, o.width, o.height)) {
+                msg = "--screen needs WIDTHxHEIGHT, each 1 to " + std::to_string(Screen::kMaxSide) + ", e.g. 2048x1536; found \"" +
+                      v + "\"";
+                return false;
+            }
             o.screenGiven = true;
         } else if (a == "--render-svg") {
             if (!next(o.renderSvgIn) || !next(o.renderSvgOut)) return false;
@@ -135,9 +151,11 @@ bool Process::Start(const std::string& scene) {
     Platform::SetScreenSize(opt_.width, opt_.height);
     world_ = std::make_unique<World>(ProcessStart{opt_.seed, opt_.width, opt_.height});
     world_->SetSceneSource(&content_);
-    std::string first = scene.empty() ? content_.SceneNameAt(0) : scene;
+    std::string first = !scene.empty() ? scene : !opt_.scene.empty() ? opt_.scene : content_.SceneNameAt(0);
     if (first.empty() || !world_->LoadSceneImmediate(first)) {
-        Log::error("cannot start: no scene \"", first, "\"");
+        // Nothing to show: no process rather than an empty world.
+        Log::error("cannot start: scene \"", first, "\" ", content_.HasScene(first) ? "could not be built" : "does not exist");
+        world_.reset();
         return false;
     }
     return true;

@@ -173,7 +173,8 @@ void SnapCarousel::setUp() {
     if (!valid_) return;
 
     ScrollRect* s = scroll_.get();
-    bool drags = movementType == MovementType::Free && swipeGestures;
+    // A free carousel follows the finger whether or not swipes count; a fixed one never does.
+    bool drags = movementType == MovementType::Free;
     s->horizontal = drags && axis() == 0;
     s->vertical = drags && axis() == 1;
     if (infinitelyScroll) s->movementType = ScrollRect::MovementType::Unrestricted;
@@ -345,8 +346,9 @@ void SnapCarousel::selectPanel() {
     NearestPanel = nearestPanel();
     float speed = releaseSpeed_;
     releaseSpeed_ = 0;  // one release, one selection
+    // Only a Next or Previous target moves on by one panel; Nearest settles where the row stands.
     bool swipe = swipeGestures && releaseDirection_ != 0 && speed > minimumSwipeSpeed &&
-                 (snapTarget != SnapTarget::Nearest || movementType == MovementType::Fixed);
+                 snapTarget != SnapTarget::Nearest;
     if (!swipe) {
         GoToPanel(NearestPanel);
         return;

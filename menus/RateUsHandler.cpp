@@ -8,6 +8,7 @@
 #include "engine/reflect/Reflect.h"
 #include "menus/InAppReview.h"
 #include "parental/AdditionParentalPanel.h"
+#include "parental/ParentalSupport.h"
 
 namespace tt {
 
@@ -94,7 +95,12 @@ bool RateUsHandler::WaitForRateUs(const std::function<void()>& greeting) {
     return true;
 }
 
-void RateUsHandler::OpenStorePageBehindGate() { AdditionParentalPanel::AskForLink("RateUs", "links.storePage"); }
+void RateUsHandler::OpenStorePageBehindGate(std::function<void()> onRated) {
+    AdditionParentalPanel::AskFor("RateUs", [onRated = std::move(onRated)] {
+        if (onRated) onRated();
+        OpenSettingsLink("links.storePage", "store page");
+    });
+}
 
 void RateUsHandler::Reflect(Reflector<RateUsHandler>& r) {
     r.field("rate", &RateUsHandler::rate)

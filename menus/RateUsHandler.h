@@ -36,8 +36,9 @@ public:
     static bool WaitForRateUs(const std::function<void()>& greeting = {});
 
     // Every rating surface a child can reach without the gate opens the store page through this:
-    // the parental gate is asked first and only a right answer opens the page.
-    static void OpenStorePageBehindGate();
+    // the parental gate is asked first and only a right answer opens the page, after running
+    // `onRated` (the surface's own "rated" mark; a wrong answer or a closed gate writes nothing).
+    static void OpenStorePageBehindGate(std::function<void()> onRated = {});
 
     static void Reflect(Reflector<RateUsHandler>& r);
 

@@ -19,8 +19,8 @@ void Request_Review::Start() {
 
 void Request_Review::OnCheckRate() {
     if (review_panel) review_panel->SetActive(false);
-    SettingsStore::SetInt(Keys::rate, 1);
-    RateUsHandler::OpenStorePageBehindGate();
+    // Rated only once a grown-up has answered the gate: a child's tap switches nothing off.
+    RateUsHandler::OpenStorePageBehindGate([] { SettingsStore::SetInt(Keys::rate, 1); });
 }
 
 void Request_Review::Later() {

@@ -27,8 +27,8 @@ void Request_ReviewNew::RequestReviewAndroid() {
 void Request_ReviewNew::OnCheckRate() {
     for (auto& p : review_panel)
         if (p) p->SetActive(false);
-    SettingsStore::SetInt(Keys::rate, 1);
-    RateUsHandler::OpenStorePageBehindGate();
+    // Rated only once a grown-up has answered the gate: a child's tap switches nothing off.
+    RateUsHandler::OpenStorePageBehindGate([] { SettingsStore::SetInt(Keys::rate, 1); });
 }
 
 void Request_ReviewNew::Reflect(Reflector<Request_ReviewNew>& r) {

@@ -17,6 +17,8 @@ void soundref::Start() {
     my = GetComponent<AudioSource>();
     if (!my) Log::warn("soundref on ", path(), ": no audio source on its object; it stays silent");
     World::current().DontDestroyOnLoad(gameObject());
+    // The newcomer takes over; the earlier player goes, so every scene load leaves one.
+    if (soundref* earlier = instance.get(); earlier && earlier != this) World::current().Destroy(earlier->gameObject());
     instance = this;
 }
 

@@ -7,13 +7,13 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/VideoPlayer.h"
 #include "engine/scene/Content.h"
 #include "engine/ui/Button.h"
 #include "menus/SelectScene.h"
+#include "parental/AdditionParentalPanel.h"
 
 namespace tt {
 
@@ -92,12 +92,9 @@ void splash::Skip() {
 }
 
 void splash::privacyClick() {
-    std::string url = Content::exists() ? Content::current().SettingString("links.privacyPolicy") : std::string();
-    if (url.empty()) {
-        Log::warn("splash: no privacy policy address in the settings (links.privacyPolicy)");
-        return;
-    }
-    Platform::OpenURL(url);
+    // The prompt shows on the very first start, which a child may be the one to make: like every
+    // other link out of the application, the policy page waits for the parental gate.
+    AdditionParentalPanel::AskForLink("PrivacyPolicy", "links.privacyPolicy");
 }
 
 void splash::Reflect(Reflector<splash>& r) {

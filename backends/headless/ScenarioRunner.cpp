@@ -137,7 +137,7 @@ int ScenarioRunner::RunFile(const std::string& path) {
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path);
-    if (!in) {
+    if (!in.is_open()) {
         out(path + ": cannot be read");
         out("0 passed, 1 failed");
         failed_ = 1;

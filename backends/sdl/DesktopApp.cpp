@@ -193,7 +193,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: running_ = false; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && Screen::ValidSize(e.window.data1, e.window.data2)) {
                 Screen::width = e.window.data1;
                 Screen::height = e.window.data2;
                 Platform::SetScreenSize(Screen::width, Screen::height);

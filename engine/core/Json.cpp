@@ -89,23 +89,68 @@ nlohmann::ordered_json toJson(const Value& v) {
 
 }  // namespace
 
+namespace {
+// "line L column C" of a byte offset, which is what a content author needs.
+std::string placeOf(std::string_view text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + " column " + std::to_string(col);
+}
+
+// The offset where lists and objects first nest deeper than kMaxJsonDepth, or npos.
+size_t tooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+}  // namespace
+
 Value ParseJson(std::string_view text, JsonError* err) {
+    if (size_t at = tooDeepAt(text); at != std::string_view::npos) {
+        if (err) err->message = placeOf(text, at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return {};
+    }
     try {
         return fromJson(nlohmann::ordered_json::parse(text.begin(), text.end()));
     } catch (const nlohmann::json::parse_error& e) {
         if (err) {
-            // Turn the byte offset into line:column, which is what a content author needs.
-            size_t line = 1, col = 1;
-            for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-                if (text[i] == '\n') { ++line; col = 1; } else ++col;
-            }
             std::string what = e.what();
             auto pos = what.find("syntax error");
-            err->message = "line " + std::to_string(line) + " column " + std::to_string(col) + ": " +
-                           (pos == std::string::npos ? what : what.substr(pos));
+            err->message = placeOf(text, e.byte) + ": " + (pos == std::string::npos ? what : what.substr(pos));
         }
-        return {};
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double: "number overflow parsing '1e400'". The parser does not
+        // say where, so the place is where that text first stands.
+        if (err) {
+            std::string what = e.what();
+            auto pos = what.find("] ");
+            what = pos == std::string::npos ? what : what.substr(pos + 2);
+            auto q1 = what.find('\''), q2 = what.rfind('\'');
+            size_t at = q1 < q2 ? text.find(what.substr(q1 + 1, q2 - q1 - 1)) : std::string_view::npos;
+            err->message = at == std::string_view::npos ? what : placeOf(text, at) + ": " + what;
+        }
     }
+    return {};
 }
 
 Value ReadJsonFile(const std::string& path, JsonError* err) {

@@ -2,6 +2,7 @@
 // A JSON-shaped value: the currency of content files, reflection and scenario scripts.
 // Only engine/core/Json.cpp sees the JSON library; everything else works on Value.
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,18 @@
 #include <vector>
 
 namespace tt {
+
+// A double as an integer of type I without undefined behaviour: truncated toward zero, clamped
+// to I's range, NaN as 0.
+template <class I> I ClampToInt(double d) {
+    if (!(d == d)) return 0;
+    // The bounds as doubles: the lowest is exact (a power of two); the highest rounds up to one.
+    constexpr double lo = static_cast<double>(std::numeric_limits<I>::min());
+    constexpr double hiExclusive = static_cast<double>(std::numeric_limits<I>::max() / 2 + 1) * 2.0;
+    if (d <= lo) return std::numeric_limits<I>::min();
+    if (d >= hiExclusive) return std::numeric_limits<I>::max();
+    return static_cast<I>(d);
+}
 
 class Value {
 public:
@@ -38,7 +51,8 @@ public:
     bool isObject() const { return kind() == Kind::Object; }
 
     bool asBool() const { return std::get<bool>(v_); }
-    int64_t asInt() const { return isInt() ? std::get<int64_t>(v_) : static_cast<int64_t>(std::get<double>(v_)); }
+    // A number as an integer: fractions truncated, out-of-range numbers clamped, NaN as 0.
+    int64_t asInt() const { return isInt() ? std::get<int64_t>(v_) : ClampToInt<int64_t>(std::get<double>(v_)); }
     double asNumber() const { return isInt() ? static_cast<double>(std::get<int64_t>(v_)) : std::get<double>(v_); }
     const std::string& asString() const { return std::get<std::string>(v_); }
     const Array& asArray() const { return *std::get<std::shared_ptr<Array>>(v_); }
@@ -65,6 +79,8 @@ struct JsonError {
     std::string message;  // with line and column when the parser knows them
 };
 
+// Lists and objects nest at most this deep in parsed text (far above any real scene).
+constexpr int kMaxJsonDepth = 200;
 // Parses JSON text. On failure returns Null and fills err.
 Value ParseJson(std::string_view text, JsonError* err = nullptr);
 // Reads and parses a file; err names the file.

@@ -410,8 +410,7 @@ bool World::LoadSceneImmediate(const std::string& name) {
         Log::error("scene \"", name, "\" does not exist");
         return false;
     }
-    switchScene(name);
-    return true;
+    return switchScene(name);
 }
 
 void World::unloadActive() {
@@ -420,13 +419,13 @@ void World::unloadActive() {
     flushDestroys();
 }
 
-void World::switchScene(const std::string& name) {
+bool World::switchScene(const std::string& name) {
     auto next = std::make_unique<Scene>();
     next->name = name;
     next->buildIndex = source_->BuildIndexOf(name);
     if (!source_->Build(name, *next)) {
         Log::error("scene \"", name, "\" could not be built; staying in \"", active_->name, "\"");
-        return;
+        return false;
     }
     unloadActive();
     active_ = std::move(next);
@@ -438,6 +437,7 @@ void World::switchScene(const std::string& name) {
     for (auto& r : s->roots) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (GameObject* g = r.get()) refreshActivation(*g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
+    return true;
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {

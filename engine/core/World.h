@@ -122,7 +122,8 @@ public:
     bool LoadScene(int buildIndex);
     // Loads in the background; activation waits for allowSceneActivation at 90 %.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-    // Loads the scene now (used at start-up and by tests).
+    // Loads the scene now (used at start-up and by tests); false when it does not exist or cannot
+    // be built (the current scene stays).
     bool LoadSceneImmediate(const std::string& name);
     bool scenePending() const { return pendingScene_.has_value() || async_ != nullptr; }
     void DontDestroyOnLoad(GameObject* go);
@@ -163,7 +164,7 @@ private:
     void flushDestroys();
     void destroyNow(GameObject* go);
     void destroyComponentNow(Component* c);
-    void switchScene(const std::string& name);
+    bool switchScene(const std::string& name);
     void stepAsync();
     void unloadActive();
 

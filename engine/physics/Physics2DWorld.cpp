@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ConvexPieces.h"
@@ -24,6 +25,13 @@ struct Pose {
     float x, y, a;
 };
 Pose poseOf(const Affine& m) { return {m.tx, m.ty, std::atan2(m.b, m.a)}; }
+
+// Box2D asserts on non-finite numbers (and aborts the process): none is ever handed to it.
+bool finite(float a, float b = 0, float c = 0) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
+bool finite(const Pose& p) { return finite(p.x, p.y, p.a); }
+bool finite(const std::vector<float>& v) {
+    return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
+}
 
 Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
@@ -309,6 +317,20 @@ void Physics2DWorld::syncBody(Rigidbody2D& rb) {
                       : rb.bodyType == RigidbodyType2D::Kinematic ? b2_kinematicBody
                                                                   : b2_staticBody;
     Pose p = poseOf(rb.gameObject()->worldMatrix());
+    if (!finite(p)) {
+        // Left where it was (or not made yet) until its object is somewhere again.
+        warnNonFinite(*rb.gameObject(), "place");
+        return;
+    }
+    if (!finite(rb.velocity.x, rb.velocity.y, rb.angularVelocity)) {
+        warnNonFinite(*rb.gameObject(), "velocity");
+        rb.velocity = rb.seenVelocity_;
+        rb.angularVelocity = rb.seenAngularVelocity_;
+    }
+    if (!finite(rb.drag, rb.angularDrag, rb.gravityScale) || !finite(rb.mass)) {
+        warnNonFinite(*rb.gameObject(), "drag, gravity scale or mass");
+        return;
+    }
     b2Body* b = rb.body_;
     if (!b) {
         b2BodyDef d;
@@ -367,6 +389,12 @@ void Physics2DWorld::syncBody(Rigidbody2D& rb) {
     }
 }
 
+void Physics2DWorld::warnNonFinite(const GameObject& go, const char* what) {
+    if (warnedNonFinite_) return;  // once a world: it would repeat every step
+    warnedNonFinite_ = true;
+    Log::warn("physics: ", go.path(), ": not a finite ", what, "; the body stays where it was");
+}
+
 void Physics2DWorld::finishBody(Rigidbody2D& rb) {
     b2Body* b = rb.body_;
     if (!b || (!rb.massDirty_ && rb.mass == rb.appliedMass_)) return;
@@ -397,6 +425,10 @@ void Physics2DWorld::syncColliderShape(Collider2D& c) {
     GameObject* go = c.gameObject();
     Affine m = go->worldMatrix();
     Pose own = poseOf(m);
+    if (!finite(own) || !finite(m.a, m.b) || !finite(m.c, m.d)) {
+        warnNonFinite(*go, "place");
+        return;
+    }
     Rigidbody2D* rb = carrierOf(c);
     b2Body* host = nullptr;
     Pose hp = own;
@@ -440,6 +472,10 @@ void Physics2DWorld::syncColliderShape(Collider2D& c) {
             signature_.push_back(k00 * p.x + k01 * p.y + ox);
             signature_.push_back(k10 * p.x + k11 * p.y + oy);
         }
+    }
+    if (!finite(signature_)) {
+        warnNonFinite(*go, "collider shape");
+        return;
     }
     float slack = 1e-6f * (std::fabs(m.tx) + std::fabs(m.ty) + std::fabs(hp.x) + std::fabs(hp.y));
     if (c.hostBody_ == host && sameSignature(c.signature_, signature_, slack)) return;
@@ -499,9 +535,15 @@ void Physics2DWorld::prepareStep(float dt) {
         Vec2 f = rb->pendingForce_;
         rb->pendingForce_ = {};
         if (!b) continue;
+        if (!finite(f.x, f.y)) f = {}, warnNonFinite(*rb->gameObject(), "force");
         if ((f.x != 0 || f.y != 0) && b->GetType() == b2_dynamicBody) b->ApplyForceToCenter({f.x, f.y}, true);
         if (!rb->moveRequested_) continue;
         Vec2 t = rb->moveTarget_;
+        if (!finite(t.x, t.y)) {
+            rb->moveRequested_ = false;
+            warnNonFinite(*rb->gameObject(), "move target");
+            continue;
+        }
         if (b->GetType() == b2_staticBody || dt <= 0) {
             rb->moveRequested_ = false;
             GameObject* go = rb->gameObject();
@@ -547,7 +589,7 @@ void Physics2DWorld::writeBack() {
 void Physics2DWorld::Simulate(float dt) {
     SyncTransforms();
     prepareStep(dt);
-    world_->SetGravity({gravity.x, gravity.y});
+    if (finite(gravity.x, gravity.y)) world_->SetGravity({gravity.x, gravity.y});
     world_->Step(dt, velocityIterations, positionIterations);
     writeBack();
 
@@ -709,6 +751,7 @@ bool Physics2DWorld::DrawnInFront(const Collider2D& a, const Collider2D& b) {
 
 void Physics2DWorld::QueryPoint(Vec2 p, int layerMask, std::vector<Collider2D*>& out) {
     out.clear();
+    if (!finite(p.x, p.y)) return;  // a point off every screen (a camera of zero size) finds nothing
     SyncTransforms();
     b2AABB box;
     box.lowerBound.Set(p.x, p.y);
@@ -728,6 +771,7 @@ void Physics2DWorld::QueryShape(const b2Shape& shape, const b2Transform& xf, int
     SyncTransforms();
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
+    if (!finite(box.lowerBound.x, box.lowerBound.y) || !finite(box.upperBound.x, box.upperBound.y)) return;
     found_.clear();
     world_->QueryAABB(&hooks_->query, box);
     for (b2Fixture* f : found_) {
@@ -743,7 +787,7 @@ void Physics2DWorld::QueryRay(Vec2 origin, Vec2 direction, float distance, int l
                               std::vector<RaycastHit2D>& out) {
     out.clear();
     float len = direction.length();
-    if (len == 0 || !(distance >= 0)) return;
+    if (len == 0 || !(distance >= 0) || !finite(origin.x, origin.y, len)) return;
     Vec2 d = direction / len;
 
     // Colliders the ray starts in are hit where it starts (the point query syncs the transforms).

@@ -134,6 +134,7 @@ private:
     void dropFixtures(Collider2D& c);
     void dropOwnBody(Collider2D& c);
     void handlePointer();
+    void warnNonFinite(const GameObject& go, const char* what);
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Box2DHooks> hooks_;
@@ -147,6 +148,7 @@ private:
     std::vector<float> signature_;         // scratch for shape signatures
     ColliderOutline outline_;              // scratch for outlines
     Ref<GameObject> pressed_;              // object the primary pointer went down on
+    bool warnedNonFinite_ = false;
 };
 
 }  // namespace tt

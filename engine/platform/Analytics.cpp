@@ -86,6 +86,9 @@ void Record(AnalyticsEvent e, const char* call) {
     s.file.write(line);
     s.copy.write(line);
     s.events.push_back(std::move(e));
+    // Trimmed in batches, so a long session costs no more than one move of the list per batch.
+    if (s.events.size() >= Analytics::kMemoryEvents + Analytics::kMemoryEvents / 8)
+        s.events.erase(s.events.begin(), s.events.end() - Analytics::kMemoryEvents);
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ public:
     // second service
     static void LogGameData(const std::string& name, const std::string& json);
 
-    // In-memory log for tests and the scenario runner; it survives Close and Open.
+    // In-memory log for tests and the scenario runner; it survives Close and Open. It holds the
+    // latest kMemoryEvents events (up to an eighth more between trims); the file keeps them all.
+    static constexpr size_t kMemoryEvents = 10000;
     static const std::vector<AnalyticsEvent>& Events();
     static void ClearMemory();  // a "mark": forget events logged so far (the file keeps them)
     static void SetFrameSource(std::function<int64_t()> f);

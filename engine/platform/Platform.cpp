@@ -1,6 +1,8 @@
 #include "engine/platform/Platform.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -21,6 +23,21 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// Keeps the newest kMaxScreenshots pictures of the folder (by time written, then by name).
+void PruneScreenshots(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> shots;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".png" && it->is_regular_file(ec)) shots.emplace_back(it->last_write_time(ec), it->path());
+    if (shots.size() <= Platform::kMaxScreenshots) return;
+    std::sort(shots.begin(), shots.end());
+    size_t extra = shots.size() - Platform::kMaxScreenshots;
+    for (size_t i = 0; i < extra; ++i) fs::remove(shots[i].second, ec);
+    Log::info("platform: ", extra, " older screenshot", extra == 1 ? "" : "s", " removed (the newest ",
+              Platform::kMaxScreenshots, " are kept)");
 }
 
 PlatformBackend& Backend() { return S().backend ? *S().backend : S().recording; }
@@ -94,6 +111,7 @@ std::string Platform::SaveScreenshot(const std::string& fileName) {
         Log::error("platform: screenshot failed: ", e.what());
     }
     if (!ok) Log::warn("platform: no screenshot saved (", path, ")");
+    if (ok) PruneScreenshots(S().dataDir + "/screenshots");
     return ok ? path : "";
 }
 

@@ -44,8 +44,10 @@ public:
     static void SetSleepTimeout(int v);
 
     // Saves the picture on the screen as a PNG in the data folder's screenshots/ and returns its
-    // path ("" when it could not be saved). The backend that draws supplies the capturer.
+    // path ("" when it could not be saved). The backend that draws supplies the capturer. The
+    // folder keeps the newest kMaxScreenshots pictures: older ones are removed, oldest first.
     static std::string SaveScreenshot(const std::string& fileName);
+    static constexpr size_t kMaxScreenshots = 100;
     using Capturer = std::function<bool(const std::string& path)>;
     static void SetCapturer(Capturer c);
     static void SetDataDir(const std::string& dir);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -223,6 +224,49 @@ bool Ready(Store& s) {
     return true;
 }
 
+// A store that cannot be opened for writing (a read-only folder or file) is still read: its
+// values are copied into the in-memory store, which takes the writes. False when the file
+// cannot be read as a good store either.
+bool ReadInto(Store& s, const std::string& file) {
+    std::string uri = "file:";
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#') {
+            char esc[4];
+            std::snprintf(esc, sizeof esc, "%%%02X", static_cast<unsigned char>(c));
+            uri += esc;
+        } else {
+            uri += c;
+        }
+    }
+    // Without a writable folder the write-ahead log's index cannot be made: then the file is
+    // read as it stands ("immutable"), but never while another process holds it.
+    sqlite3* src = nullptr;
+    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        int rc = sqlite3_open_v2((uri + mode).c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        std::vector<std::string> check;
+        if (rc == SQLITE_OK) rc = Run(src, "PRAGMA quick_check", &check);
+        if (rc == SQLITE_OK && check == std::vector<std::string>{"ok"} && CheckOurs(src) == SQLITE_OK) break;
+        sqlite3_close_v2(src);
+        src = nullptr;
+        if (Classify(rc, file) == Verdict::Unavailable) break;  // busy or locked
+    }
+    if (!src || !Ready(s)) {
+        sqlite3_close_v2(src);
+        return false;
+    }
+    sqlite3_stmt* rows = nullptr;
+    int rc = sqlite3_prepare_v2(src, "SELECT key, kind, value FROM settings", -1, &rows, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        Done done{s.set};
+        for (int i = 0; i < 3; ++i) sqlite3_bind_value(s.set, i + 1, sqlite3_column_value(rows, i));
+        rc = sqlite3_step(s.set) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close_v2(src);
+    return rc == SQLITE_DONE;
+}
+
 void Fault(Store& s, const char* what, const std::string& key) {
     Log::error("settings: cannot ", what, " \"", key, "\": ", sqlite3_errmsg(s.db));
 }
@@ -265,6 +309,12 @@ bool SettingsStore::Open(const std::string& file) {
     if (a.verdict == Verdict::Damaged) {
         std::string aside = MoveAside(file);
         if (aside.empty()) {
+            if (ReadInto(s, file)) {
+                Log::error("settings: store \"", file, "\" cannot be written (", a.why,
+                           "); its settings are read, changes live in memory only");
+                return false;
+            }
+            s.close();
             Log::error("settings: store \"", file, "\" is unusable (", a.why,
                        ") and cannot be moved aside; settings live in memory only");
             return false;
@@ -274,6 +324,12 @@ bool SettingsStore::Open(const std::string& file) {
         a = TryOpen(file);
     }
     if (a.verdict != Verdict::Ok) {
+        if (fs::exists(file, ec) && ReadInto(s, file)) {
+            Log::error("settings: cannot open store \"", file, "\" for writing (", a.why,
+                       "); its settings are read, changes live in memory only");
+            return false;
+        }
+        s.close();
         Log::error("settings: cannot open store \"", file, "\" (", a.why, "); settings live in memory only");
         return false;
     }

@@ -68,7 +68,7 @@ bool ReadFloats(const Value& v, float* out, int n, int minN, LoadContext& ctx, c
                 continue;
             }
             if (!e->isNumber()) return CodecTypeError(v, kind, ctx);
-            out[i] = static_cast<float>(e->asNumber());
+            if (!Codec<float>::read(*e, out[i], ctx)) return false;
         }
         return true;
     }
@@ -76,7 +76,7 @@ bool ReadFloats(const Value& v, float* out, int n, int minN, LoadContext& ctx, c
         return CodecTypeError(v, kind, ctx);
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].isNumber()) return CodecTypeError(v, kind, ctx);
-        out[i] = static_cast<float>(v[i].asNumber());
+        if (!Codec<float>::read(v[i], out[i], ctx)) return false;
     }
     return true;
 }

@@ -8,7 +8,10 @@
 //        .staticField("backPressed", &LoadingHandler::backPressed);
 //   }
 //   TT_COMPONENT(LoadingHandler);   // in the .cpp
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +20,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -82,12 +86,16 @@ template <> struct Codec<bool> {
 template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr const char* kind = "int";
     static bool read(const Value& v, T& out, LoadContext& ctx) {
-        if (v.isInt()) { out = static_cast<T>(v.asInt()); return true; }
-        if (v.isNumber() && v.asNumber() == static_cast<double>(static_cast<int64_t>(v.asNumber()))) {
-            out = static_cast<T>(v.asNumber());
-            return true;
+        if (!v.isNumber() || (!v.isInt() && v.asNumber() != std::trunc(v.asNumber()))) return CodecTypeError(v, kind, ctx);
+        // Whole doubles beyond int64 clamp to its ends, which no narrower field takes either.
+        int64_t i = v.asInt();
+        if (!std::in_range<T>(i) || (!v.isInt() && std::fabs(v.asNumber()) >= 0x1p63)) {
+            ctx.error("number " + v.toString() + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) +
+                      " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
+            return false;
         }
-        return CodecTypeError(v, kind, ctx);
+        out = static_cast<T>(i);
+        return true;
     }
     static Value write(T i) { return Value(static_cast<int64_t>(i)); }
 };
@@ -95,8 +103,13 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !st
 template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* kind = "float";
     static bool read(const Value& v, T& out, LoadContext& ctx) {
-        if (v.isNumber()) { out = static_cast<T>(v.asNumber()); return true; }
-        return CodecTypeError(v, kind, ctx);
+        if (!v.isNumber()) return CodecTypeError(v, kind, ctx);
+        if (std::fabs(v.asNumber()) > static_cast<double>(std::numeric_limits<T>::max())) {
+            ctx.error("number " + v.toString() + " is out of range for a " + kind);
+            return false;
+        }
+        out = static_cast<T>(v.asNumber());
+        return true;
     }
     static Value write(T f) { return Value(static_cast<double>(f)); }
 };
@@ -123,9 +136,16 @@ template <> struct Codec<std::optional<std::string>> {
 template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* kind = "enum";
     static bool read(const Value& v, E& out, LoadContext& ctx) {
-        if (v.isInt()) { out = static_cast<E>(v.asInt()); return true; }
+        auto names = EnumNames<E>::names();
+        if (v.isInt()) {
+            if (v.asInt() >= 0 && static_cast<uint64_t>(v.asInt()) < names.size()) {
+                out = static_cast<E>(v.asInt());
+                return true;
+            }
+            ctx.error("enum number " + v.toString() + " is out of range (0 to " + std::to_string(names.size() - 1) + ")");
+            return false;
+        }
         if (v.isString()) {
-            auto names = EnumNames<E>::names();
             for (size_t i = 0; i < names.size(); ++i)
                 if (v.asString() == names[i]) { out = static_cast<E>(i); return true; }
             std::string all;
@@ -323,9 +343,13 @@ template <class A> constexpr ArgKind argKind() {
 template <class A> std::remove_cvref_t<A> argFrom(const Value& v, GameObject* obj) {
     using D = std::remove_cvref_t<A>;
     if constexpr (std::is_same_v<D, bool>) return v.isBool() ? v.asBool() : (v.isNumber() && v.asNumber() != 0);
-    else if constexpr (std::is_integral_v<D>) return v.isNumber() ? static_cast<D>(v.asInt()) : D{};
-    else if constexpr (std::is_enum_v<D>) return v.isNumber() ? static_cast<D>(v.asInt()) : D{};
-    else if constexpr (std::is_floating_point_v<D>) return v.isNumber() ? static_cast<D>(v.asNumber()) : D{};
+    else if constexpr (std::is_integral_v<D>) return v.isNumber() ? ClampToInt<D>(v.asNumber()) : D{};
+    else if constexpr (std::is_enum_v<D>)
+        return v.isNumber() ? static_cast<D>(ClampToInt<std::underlying_type_t<D>>(v.asNumber())) : D{};
+    else if constexpr (std::is_floating_point_v<D>) {
+        constexpr double top = std::numeric_limits<D>::max();
+        return v.isNumber() ? static_cast<D>(std::clamp(v.asNumber(), -top, top)) : D{};
+    }
     else if constexpr (std::is_same_v<D, std::string>) return v.isString() ? v.asString() : v.isNull() ? std::string() : v.toString();
     else return D(obj);
 }

@@ -180,20 +180,20 @@ struct Content::Builder {
                 if (v.isString()) go.tag = v.asString();
                 else ctx.error("expected a string");
             } else if (k == "layer") {
-                if (v.isInt()) go.layer = static_cast<int>(v.asInt());
-                else ctx.error("expected an integer");
+                Codec<int>::read(v, go.layer, ctx);
             } else if (k == "active") {
                 if (v.isBool()) go.SetActive(v.asBool());
                 else ctx.error("expected true or false");
             } else if (k == "position") {
                 Codec<Vec3>::read(v, go.localPosition, ctx);
             } else if (k == "rotation") {
-                if (v.isNumber()) go.localEulerAngles = {0, 0, static_cast<float>(v.asNumber())};
-                else Codec<Vec3>::read(v, go.localEulerAngles, ctx);
+                float z;
+                if (!v.isNumber()) Codec<Vec3>::read(v, go.localEulerAngles, ctx);
+                else if (Codec<float>::read(v, z, ctx)) go.localEulerAngles = {0, 0, z};
             } else if (k == "scale") {
+                float s;
                 if (v.isNumber()) {
-                    float s = static_cast<float>(v.asNumber());
-                    go.localScale = {s, s, 1};
+                    if (Codec<float>::read(v, s, ctx)) go.localScale = {s, s, 1};
                 } else {
                     go.localScale = {1, 1, 1};
                     Codec<Vec3>::read(v, go.localScale, ctx);

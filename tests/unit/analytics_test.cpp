@@ -169,3 +169,15 @@ TEST_F(AnalyticsTest, FailingServiceRecordsNothing) {
     ASSERT_EQ(Lines(dir / "events.jsonl").size(), 1u);
     EXPECT_EQ(Analytics::Events().size(), 1u);
 }
+
+TEST_F(AnalyticsTest, MemoryKeepsTheLatestEventsWhileTheFileKeepsAll) {
+    Analytics::Open(dir.string());
+    const size_t n = Analytics::kMemoryEvents * 3;
+    for (size_t i = 0; i < n; ++i) Analytics::LogEvent("e" + std::to_string(i));
+    const auto& mem = Analytics::Events();
+    EXPECT_GE(mem.size(), Analytics::kMemoryEvents);
+    EXPECT_LT(mem.size(), Analytics::kMemoryEvents + Analytics::kMemoryEvents / 8);
+    EXPECT_EQ(mem.back().name, "e" + std::to_string(n - 1));
+    EXPECT_EQ(mem.front().name, "e" + std::to_string(n - mem.size()));  // the latest, in order
+    EXPECT_EQ(Lines(dir / "events.jsonl").size(), n);
+}

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,36 @@ TEST_F(PhysicsTest, DynamicBodyFallsByItsGravityScale) {
     // The collider went along.
     EXPECT_EQ(Physics2D::OverlapPoint(heavy->position().xy()), heavy->GetComponent<Collider2D>());
     EXPECT_EQ(Physics2D::OverlapPoint({0, 10}), nullptr);
+}
+
+// A screen of zero height puts objects at NaN or infinity; Box2D would abort on any of them.
+TEST_F(PhysicsTest, NonFiniteValuesNeverReachBox2D) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    GameObject* ball = box("Ball", {0, 10});
+    auto* rb = ball->AddComponent<Rigidbody2D>();
+    GameObject* wall = box("Wall", {5, 0});
+    step();
+    ball->localPosition = {nan, 10, 0};
+    wall->localPosition = {inf, 0, 0};
+    step();
+    rb->velocity = {inf, 0};
+    rb->AddForce({nan, 1});
+    rb->MovePosition({inf, nan});
+    step();
+    wall->localScale = {inf, 1, 1};
+    step();
+    EXPECT_EQ(Physics2D::OverlapPoint({nan, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircle({0, inf}, 1), nullptr);
+    EXPECT_TRUE(Physics2D::RaycastAll({nan, 0}, {1, 0}).empty());
+    // Back at a real place, both take part again.
+    ball->localPosition = {0, 10, 0};
+    wall->localPosition = {5, 0, 0};
+    wall->localScale = {1, 1, 1};
+    rb->velocity = {0, 0};
+    step();
+    EXPECT_TRUE(std::isfinite(ball->position().y));
+    EXPECT_LT(ball->position().y, 10.f);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), wall->GetComponent<Collider2D>());
 }
 
 TEST_F(PhysicsTest, ImpulsesAndForcesChangeVelocityByMass) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/platform/Platform.h"
@@ -64,4 +67,32 @@ TEST(Platform, ScreenSize) {
     Platform::SetScreenSize(2436, 1125);
     EXPECT_EQ(Platform::ScreenWidth(), 2436);
     EXPECT_EQ(Platform::ScreenHeight(), 1125);
+}
+
+TEST(Platform, ScreenshotsFolderKeepsTheNewestPictures) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "tt-shots-cap";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "screenshots");
+    std::ofstream(dir / "screenshots" / "notes.txt") << "not a picture";
+    Platform::SetDataDir(dir.string());
+    int written = 0;
+    Platform::SetCapturer([&](const std::string& path) {
+        std::ofstream(path) << "png";
+        // Each picture a second newer than the one before, whatever the clock's resolution.
+        fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(++written));
+        return true;
+    });
+    const size_t n = Platform::kMaxScreenshots + 7;
+    for (size_t i = 0; i < n; ++i) ASSERT_NE(Platform::SaveScreenshot("photo-" + std::to_string(i) + ".png"), "");
+    size_t pictures = 0;
+    for (auto& e : fs::directory_iterator(dir / "screenshots")) pictures += e.path().extension() == ".png";
+    EXPECT_EQ(pictures, Platform::kMaxScreenshots);
+    EXPECT_FALSE(fs::exists(dir / "screenshots" / "photo-6.png"));  // the oldest went first
+    EXPECT_TRUE(fs::exists(dir / "screenshots" / "photo-7.png"));
+    EXPECT_TRUE(fs::exists(dir / "screenshots" / ("photo-" + std::to_string(n - 1) + ".png")));
+    EXPECT_TRUE(fs::exists(dir / "screenshots" / "notes.txt"));  // only pictures are counted
+    Platform::SetCapturer(nullptr);
+    Platform::ClearCalls();
+    fs::remove_all(dir);
 }

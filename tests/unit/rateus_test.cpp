@@ -362,17 +362,33 @@ TEST_F(GateTest, ReviewPanelRateButtonOpensTheStorePageOnlyOnARightAnswer) {
     r->review_panel = panel;
     r->OnCheckRate();
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(SettingsStore::GetInt("rate"), 1);
+    EXPECT_EQ(SettingsStore::GetInt("rate"), 0) << "not rated before the gate is answered";
     EXPECT_EQ(PlatformCalls("link"), 0) << "not before the gate is answered";
     ASSERT_TRUE(gate->gameObject()->activeSelf());
     EXPECT_EQ(SettingsStore::GetString("ParentalReason"), "RateUs");
     Answer(false);
     EXPECT_EQ(PlatformCalls("link"), 0);
+    EXPECT_EQ(SettingsStore::GetInt("rate"), 0) << "a wrong answer leaves the panels on";
 
     r->OnCheckRate();
     Answer(true);
+    EXPECT_EQ(SettingsStore::GetInt("rate"), 1);
     ASSERT_EQ(PlatformCalls("link"), 1);
     EXPECT_EQ(Platform::Calls().back().arg, "market://details?id=tapatune");
+
+    // The four-panel form: every panel hides at once, "rate" waits for the right answer.
+    SettingsStore::SetInt("rate", 0);
+    auto* rn = go->AddComponent<Request_ReviewNew>();
+    rn->review_panel = {panel};
+    panel->SetActive(true);
+    rn->OnCheckRate();
+    EXPECT_FALSE(panel->activeSelf());
+    Answer(false);
+    EXPECT_EQ(SettingsStore::GetInt("rate"), 0);
+    rn->OnCheckRate();
+    Answer(true);
+    EXPECT_EQ(SettingsStore::GetInt("rate"), 1);
+    EXPECT_EQ(PlatformCalls("link"), 2);
 }
 
 TEST_F(GateTest, StarRunAsksTheGateAfterTheLastStar) {

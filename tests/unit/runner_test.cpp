@@ -74,3 +74,13 @@ TEST(Runner, ProbesSayWhatTheyFound) {
     ASSERT_EQ(lines.size(), want.size() + 1);
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]);
 }
+
+TEST(Runner, StartWithoutASceneHonoursTheSceneOption) {
+    AppOptions opt;
+    opt.dataDir = (std::filesystem::temp_directory_path() / "tt-runner-scene").string();
+    opt.scene = "Demo";  // --scene NAME, headless as in the window
+    Process p(opt);
+    ScenarioRunner r(p);
+    r.out = [](const std::string&) {};
+    EXPECT_EQ(r.Run("start\nexpect scene Demo\nrestart\nexpect scene Demo\n", "s.scn"), 0);
+}

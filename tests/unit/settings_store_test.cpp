@@ -322,6 +322,41 @@ TEST_F(SettingsStoreTest, LockedFileIsLeftAloneAndMemoryServes) {
     EXPECT_EQ(SettingsStore::GetInt("kept"), 1);
 }
 
+// A data folder that cannot be written (a read-only mount, a locked-down account) still holds
+// the child's settings: they are read, and changes live in memory.
+TEST_F(SettingsStoreTest, ReadOnlyFolderIsReadAndMemoryTakesTheWrites) {
+    fs::path file = dir / "settings.db";
+    ASSERT_TRUE(SettingsStore::Open(file));
+    SettingsStore::SetInt("Privacy", 1);
+    SettingsStore::SetString("Name", "Little One");
+    SettingsStore::Close();
+    std::string before = ReadFile(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    // Permissions do not bind root: the check runs in a child that gives root up.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        tt::Log::setSink([](tt::LogLevel, std::string_view) {});
+        bool opened = SettingsStore::Open(file);
+        int ok = !opened && !SettingsStore::IsOpen() && SettingsStore::GetInt("Privacy") == 1 &&
+                 SettingsStore::GetString("Name") == "Little One";
+        SettingsStore::SetInt("Privacy", 2);
+        ok = ok && SettingsStore::GetInt("Privacy") == 2;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the values were not read or not writable in memory; 2: no unprivileged user";
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_TRUE(AsideCopies(file).empty());
+}
+
 TEST_F(SettingsStoreTest, NoFileAtAllFallsBackToMemory) {
     ErrorCapture log;
     EXPECT_FALSE(SettingsStore::Open("/proc/tt-no-such-folder/settings.db"));

@@ -172,11 +172,16 @@ TEST_F(SoundTest, SharedPlayerVolumesAndTaps) {
     // Each call replaces what played before.
     EXPECT_GE(audio.Events()[0].stop, 0);
 
-    // A later player, from the scene loaded again, takes over the field.
-    world.LoadScene("Home");
-    Frames(2);
+    // A later player, from the scene loaded again, takes over the field, and only one stays.
+    for (int i = 0; i < 3; ++i) {
+        world.LoadScene("Home");
+        Frames(2);
+    }
     EXPECT_NE(soundref::instance.get(), early);
     EXPECT_TRUE(soundref::instance);
+    int players = 0;
+    world.ForEachObject([&](GameObject& g) { players += g.GetComponent<soundref>() != nullptr; });
+    EXPECT_EQ(players, 1);
 }
 
 TEST_F(SoundTest, MusicButtonMutesThenRestartsFromTheStart) {

@@ -16,6 +16,7 @@
 #include "engine/scene/Content.h"
 #include "engine/ui/Button.h"
 #include "menus/SelectScene.h"
+#include "parental/AdditionParentalPanel.h"
 #include "shell/AbTesting.h"
 #include "shell/AppManager.h"
 #include "shell/splash.h"
@@ -178,7 +179,7 @@ TEST_F(StartupTest, CreationResetsTheLaunchKeysAndFreeGamesMode) {
     EXPECT_FALSE(SelectScene::FreeGame_bool);
 }
 
-TEST_F(StartupTest, PolicyLinkOpensTheConfiguredAddress) {
+TEST_F(StartupTest, PolicyLinkOpensTheConfiguredAddressOnlyAfterTheGate) {
     Content content;
     std::vector<std::string> errors;
     ASSERT_TRUE(content.Load(TT_SOURCE_DIR "/content", errors)) << (errors.empty() ? "" : errors[0]);
@@ -186,6 +187,12 @@ TEST_F(StartupTest, PolicyLinkOpensTheConfiguredAddress) {
     SplashRig rig(w);
     Platform::ClearCalls();
     rig.s->privacyClick();
+    EXPECT_TRUE(Platform::Calls().empty()) << "a tap alone leaves the application";
+    auto* gate = w.FindObjectOfType<AdditionParentalPanel>();
+    ASSERT_TRUE(gate);
+    EXPECT_TRUE(gate->gameObject()->activeInHierarchy());
+    gate->CheckAnswer(gate->answer);
+    for (int i = 0; i < 60; ++i) w.Step(1 / 60.f);
     ASSERT_EQ(Platform::Calls().size(), 1u);
     EXPECT_EQ(Platform::Calls()[0].what, "link");
     EXPECT_EQ(Platform::Calls()[0].arg, content.SettingString("links.privacyPolicy"));

@@ -312,20 +312,28 @@ TEST_F(SnapCarouselTest, SelectingSwitchesLullabyAutoPlayOffButWritingTheTargetD
 TEST_F(SnapCarouselTest, SwipesAndDrags) {
     struct Case {
         const char* what;
+        const char* fields;  // configuration beyond the default Free, swipe gestures on, Next
         float dx;
         int frames;
         int lands;
     };
     const Case cases[] = {
-        {"fast swipe left: next panel", -300, 6, 3},
-        {"fast swipe right: previous panel", 300, 6, 1},
-        {"slow short drag: back to the same panel", -300, 60, 2},
-        {"slow long drag past half a panel: the nearest", -900, 120, 3},
+        {"fast swipe left: next panel", "", -300, 6, 3},
+        {"fast swipe right: previous panel", "", 300, 6, 1},
+        {"slow short drag: back to the same panel", "", -300, 60, 2},
+        {"slow long drag past half a panel: the nearest", "", -900, 120, 3},
+        {"no swipe gestures: a free carousel still drags", R"(, "swipeGestures": false)", -900, 120, 3},
+        {"no swipe gestures: a fast swipe is only a drag", R"(, "swipeGestures": false)", -300, 6, 2},
+        {"nearest target: a fast swipe settles on the nearest", R"(, "snapTarget": "Nearest")", -300, 6, 2},
+        {"fixed, nearest target: a fast swipe moves nothing", R"(, "movementType": "Fixed", "snapTarget": "Nearest")",
+         -300, 6, 2},
+        {"fixed, previous target: a fast swipe moves one panel", R"(, "movementType": "Fixed", "snapTarget": "Previous")",
+         300, 6, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SettingsStore::SetInt("SelectedMode", 2);
-        Open();
+        Open(Options::Extra(c.fields));
         SnapCarousel* sc = carousel();
         Swipe(c.dx, c.frames);
         EXPECT_FALSE(sc->isDragging());
