@@ -10,6 +10,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SceneDraw.h"
@@ -100,6 +101,26 @@ bool envIs(const char* name, const char* value) {
     return v && std::string(v) == value;
 }
 
+// The OpenGL driver behind an accelerated renderer, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)";
+// empty for a renderer that is not OpenGL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    if (std::string(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's and others' software rasterizers: slower and hungrier than SDL's own software renderer.
+bool IsSoftwareGl(const std::string& name) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 DesktopApp::DesktopApp() = default;
@@ -123,7 +144,8 @@ bool DesktopApp::Open(const AppOptions& opt) {
     // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+    // The sound system starts after the first frame is shown (StartSound).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail("cannot start the window");
         return false;
     }
@@ -134,14 +156,26 @@ bool DesktopApp::Open(const AppOptions& opt) {
         fail("cannot open a window");
         return false;
     }
-    // TT_SOFTWARE_RENDER=1 draws with the software renderer (the same pixels as headless shots).
+    // TT_SOFTWARE_RENDER=1 draws with the software renderer (the same pixels as headless
+    // shots); so does a machine whose OpenGL is itself a software rasterizer (no GPU).
     software_ = envIs("TT_SOFTWARE_RENDER", "1");
+    if (!software_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        std::string gl = renderer_ ? GlRendererName(renderer_) : "";
+        if (IsSoftwareGl(gl)) {
+            Log::info("OpenGL is a software rasterizer (", gl, "): drawing with the software renderer");
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            software_ = true;
+        }
+    }
     // The software picture goes straight to the window as a plain image; by default SDL would
-    // upload it through an OpenGL texture each frame, which under a virtual display means a
-    // software GL stack costing several ms and about 100 MB.
-    if (software_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = software_ ? nullptr : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // upload it through an OpenGL texture each frame, which without a GPU means a software GL
+    // stack costing several ms and about 100 MB.
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         fail("no renderer");
         return false;
@@ -150,13 +184,14 @@ bool DesktopApp::Open(const AppOptions& opt) {
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    Log::info("renderer: ", info.name, vsync_ ? " (vsync)" : "");
+    Log::info("renderer: ", info.name, software_ ? " (software)" : " (accelerated)", vsync_ ? " (vsync)" : "");
 
     platform_ = std::make_unique<DesktopPlatform>();
     Platform::SetBackend(platform_.get());
-    audio_ = std::make_unique<SdlAudio>();
-    Audio::SetBackend(audio_.get());
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    // The software renderer draws into the window's own surface, which keeps its pixels; an
+    // accelerated back buffer does not.
+    drawer_->setKeepsPixels(software_);
     process_ = std::make_unique<Process>(opt);
     if (!process_->Start(opt.scene)) {
         Close();
@@ -168,6 +203,13 @@ bool DesktopApp::Open(const AppOptions& opt) {
     return true;
 }
 
+void DesktopApp::StartSound() {
+    if (audio_ || !sdlStarted_) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Log::warn("no sound system (", SDL_GetError(), "); the application runs silent");
+    audio_ = std::make_unique<SdlAudio>();
+    Audio::SetBackend(audio_.get());
+}
+
 void DesktopApp::Close() {
     // The world goes before the drawer and the sound device it may still be using.
     process_.reset();
@@ -176,6 +218,8 @@ void DesktopApp::Close() {
         Audio::SetBackend(nullptr);
         audio_.reset();
     }
+    shownScene_.clear();
+    changed_.clear();
     if (platform_) {
         Platform::SetBackend(nullptr);
         platform_.reset();
@@ -197,6 +241,9 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
                 Screen::width = e.window.data1;
                 Screen::height = e.window.data2;
                 Platform::SetScreenSize(Screen::width, Screen::height);
+                if (drawer_) drawer_->Invalidate();
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                if (drawer_) drawer_->Invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 Input::CancelAll();
             }
@@ -267,6 +314,7 @@ void DesktopApp::Frame(float dt) {
     auto t2 = Clock::now();
     Present();
     auto t3 = Clock::now();
+    StartSound();
     times_ = {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
 }
 
@@ -278,12 +326,23 @@ void DesktopApp::Draw() {
     if (!drawer_ || !process_->running()) return;
     BuildDrawList(drawList_);
     if (Clock::now() < platform_->cardUntil) appendThankYouCard(drawList_);
-    drawer_->Draw(drawList_);
+    changed_ = drawer_->DrawChanges(drawList_);
     SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
+    // A new scene's first frame drew everything it uses; the rest belonged to the last one.
+    std::string scene = World::exists() ? World::current().activeScene().name : "";
+    if (scene != shownScene_) {
+        if (!shownScene_.empty()) drawer_->ReleaseUnused();
+        shownScene_ = scene;
+    }
 }
 
 void DesktopApp::Present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (!renderer_ || changed_.empty()) return;  // nothing new to show
+    if (software_)
+        SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+    else
+        SDL_RenderPresent(renderer_);
+    changed_.clear();
 }
 
 std::vector<uint32_t> DesktopApp::ReadPixels() const {
