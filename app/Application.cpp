@@ -15,6 +15,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
+#include "parental/LinkCard.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,7 @@ Process::Process(AppOptions opt) : opt_(std::move(opt)) {
     Analytics::SetFrameSource([] { return Time::frameCount; });
     Platform::SetDataDir(opt_.dataDir);
     Platform::SetCapturer(SaveFrameAsPng);
+    Platform::SetLinkFailureListener(LinkCard::Show);
     Screen::width = opt_.width;
     Screen::height = opt_.height;
     Platform::SetScreenSize(opt_.width, opt_.height);

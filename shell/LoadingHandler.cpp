@@ -4,12 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Content.h"
 #include "menus/Scene_Assiatnt.h"
 #include "parental/AdditionParentalPanel.h"
+#include "parental/ParentalSupport.h"
 
 namespace tt {
 
@@ -77,10 +77,7 @@ void LoadingHandler::Rate() {
         "RateUs",
         [] {
             SettingsStore::SetInt(Keys::RateDone, 1);
-            // The address is configuration, never a literal in code.
-            std::string store = Content::exists() ? Content::current().SettingString("links.storePage") : std::string();
-            if (store.empty()) Log::error("LoadingHandler.Rate: no \"links.storePage\" in the settings");
-            else Platform::OpenURL(store);
+            OpenSettingsLink("links.storePage", "LoadingHandler.Rate");
         },
         goOn);
     if (!asked) goOn();

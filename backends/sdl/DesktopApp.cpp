@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __linux__
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
@@ -59,13 +64,46 @@ private:
 // Links open in the system browser; a review shows a small thank-you card; vibration is logged.
 class DesktopPlatform : public PlatformBackend {
 public:
-    void OpenURL(const std::string& url) override {
-        if (SDL_OpenURL(url.c_str()) != 0) Log::warn("could not open ", url, ": ", SDL_GetError());
+    // On Linux the address goes to xdg-open (as an argument, never through a shell), whose exit
+    // tells whether a browser took it: a missing opener fails at once, one that finds no browser
+    // is reported when it ends (PollOpeners). Elsewhere SDL's answer is all there is.
+    bool OpenURL(const std::string& url) override {
+#ifdef __linux__
+        pid_t pid = 0;
+        char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+        openers_.emplace_back(pid, url);
+        return true;
+#else
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        Log::warn("could not open ", url, ": ", SDL_GetError());
+        return false;
+#endif
+    }
+    void PollOpeners() {
+#ifdef __linux__
+        for (size_t i = 0; i < openers_.size();) {
+            int status = 0;
+            pid_t done = waitpid(openers_[i].first, &status, WNOHANG);
+            if (done == 0) {
+                ++i;
+                continue;
+            }
+            std::string url = openers_[i].second;
+            openers_.erase(openers_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Platform::ReportLinkFailure(url);
+        }
+#endif
     }
     void RequestReview() override { Log::info("review requested"); }
     void LaunchReview() override { cardUntil = Clock::now() + std::chrono::milliseconds(2500); }
     void Vibrate() override { Log::info("vibrate"); }
     Clock::time_point cardUntil{};
+
+private:
+#ifdef __linux__
+    std::vector<std::pair<pid_t, std::string>> openers_;  // xdg-open runs not yet ended
+#endif
 };
 
 namespace {
@@ -319,6 +357,7 @@ void DesktopApp::Frame(float dt) {
 }
 
 void DesktopApp::Step(float dt) {
+    if (platform_) platform_->PollOpeners();
     if (process_) process_->Step(dt);
 }
 
