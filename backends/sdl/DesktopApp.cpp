@@ -24,13 +24,20 @@ namespace tt {
 
 using Clock = std::chrono::steady_clock;
 
-// The sound device pulls the mix in blocks of 512 frames at 48 kHz (about 11 ms). SDL re-blocks
-// whatever the driver wants, so the callback always sees this format.
+// The sound device pulls the mix in blocks of 512 frames, at the rate the system mixes at, so
+// the sound server never resamples our stream (the mixer and the synthesizers render at that
+// rate). While nothing sounds for a second the device is paused, so silence costs nothing; a
+// sound starting wakes it at once.
 class SdlAudio : public AudioBackend {
 public:
     void Start(Mixer& mixer) override {
+        mixer_ = &mixer;
+        SDL_AudioSpec preferred{};
+        int rate = SDL_GetDefaultAudioInfo(nullptr, &preferred, 0) == 0 && preferred.freq > 0 ? preferred.freq : AudioRate();
+        // While something already sounds our rate stays, and the system converts.
+        if (!Audio::SetRate(rate)) rate = AudioRate();
         SDL_AudioSpec want{};
-        want.freq = 48000;
+        want.freq = rate;
         want.format = AUDIO_F32SYS;
         want.channels = 2;
         want.samples = 512;
@@ -44,21 +51,51 @@ public:
             Log::warn("no sound device (", SDL_GetError(), "); the application runs silent");
             return;
         }
-        SDL_PauseAudioDevice(dev_, 0);
+        Log::info("sound device: ", have_.freq, " Hz, ", have_.samples, " frames a block");
+        paused_ = true;  // until something plays
+        idleSince_ = Clock::now();
     }
     void Stop() override {
         if (dev_) SDL_CloseAudioDevice(dev_);
         dev_ = 0;
         have_ = {};
+        mixer_ = nullptr;
     }
     ~SdlAudio() override { Stop(); }
+
+    void OnPlay(const std::string&, int, float, bool) override { Wake(); }
+    void Update() override {
+        if (!dev_ || !mixer_) return;
+        if (!mixer_->Idle()) {
+            Wake();
+            return;
+        }
+        if (paused_) return;
+        const auto now = Clock::now();
+        if (!idle_) {
+            idle_ = true;
+            idleSince_ = now;
+        } else if (now - idleSince_ > std::chrono::seconds(1)) {
+            SDL_PauseAudioDevice(dev_, 1);
+            paused_ = true;
+        }
+    }
 
     SDL_AudioDeviceID device() const { return dev_; }
     const SDL_AudioSpec& spec() const { return have_; }
 
 private:
+    void Wake() {
+        idle_ = false;
+        if (!dev_ || !paused_) return;
+        SDL_PauseAudioDevice(dev_, 0);
+        paused_ = false;
+    }
+    Mixer* mixer_ = nullptr;
     SDL_AudioDeviceID dev_ = 0;
     SDL_AudioSpec have_{};
+    bool paused_ = false, idle_ = false;
+    Clock::time_point idleSince_{};
 };
 
 // Links open in the system browser; a review shows a small thank-you card; vibration is logged.
@@ -226,6 +263,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
 
     platform_ = std::make_unique<DesktopPlatform>();
     Platform::SetBackend(platform_.get());
+    Audio::Warm();  // soundfonts and clips load beside the first frame, not before it
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     // The software renderer draws into the window's own surface, which keeps its pixels; an
     // accelerated back buffer does not.

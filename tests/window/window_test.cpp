@@ -359,17 +359,17 @@ TEST_F(WindowTest, SoundDeviceMixesSmallBlocksAndANoteStartsInTheNextOne) {
     ASSERT_NO_FATAL_FAILURE(openButtonScene());
     const SDL_AudioSpec& spec = app.audioSpec();
     ASSERT_NE(app.audioDevice(), 0u) << "no sound device opened (SDL_AUDIODRIVER=dummy gives one)";
-    EXPECT_EQ(spec.freq, 48000);
+    EXPECT_EQ(spec.freq, AudioRate()) << "the mixer runs at the device's own rate";
     EXPECT_EQ(spec.channels, 2);
     EXPECT_EQ(spec.format, AUDIO_F32SYS);
     EXPECT_LE(spec.samples, 512);
-    const double block = spec.samples / 48000.0;
+    const double block = double(spec.samples) / spec.freq;
 
     Mixer& mixer = Audio::mixer();
-    // The device must be pulling: its clock moves on its own.
+    // Nothing plays: the device is paused and its clock stands still.
     double t0 = mixer.Time();
-    for (int i = 0; i < 200 && mixer.Time() < t0 + 3 * block; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_GE(mixer.Time(), t0 + 3 * block) << "the sound device is not mixing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ASSERT_EQ(mixer.Time(), t0) << "the sound device mixes silence";
 
     GameObject* go = World::current().Find("Canvas/Go");
     Vec2 centre;
