@@ -110,15 +110,18 @@ void World::Step(float dt) {
     runStarts();
     fixedAccumulator_ += Time::deltaTime;
     int steps = 0;
+    const float frameDelta = Time::deltaTime;
     while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < 8) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         ++steps;
         Time::inFixedStep = true;
+        Time::deltaTime = Time::fixedDeltaTime;
         runPhase(Phase::Fixed, Time::fixedDeltaTime);
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i)
             if (Component* c = behaviours_[i]; c && c->started_) SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         Time::inFixedStep = false;
+        Time::deltaTime = frameDelta;
     }
     if (steps == 8) fixedAccumulator_ = 0;  // a long stall: do not spiral
 
