@@ -65,6 +65,9 @@ public:
     static bool RequireScene(const char* name);
     static bool RequireResource(const char* path);
 
+    // Puts a child under a parent of a tree that is not yet in the world.
+    static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
+
     // Scene data in memory, for tests: replaces or adds a scene / template from JSON text.
     void AddSceneText(const std::string& name, const std::string& json, bool appendToBuildList = true);
     void AddTemplateText(const std::string& path, const std::string& json);
@@ -75,7 +78,6 @@ private:
     struct Builder;
     bool buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors);
     std::unique_ptr<GameObject> buildTemplate(const std::string& path, LoadContext& outer, std::vector<std::string>& stack);
-    static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
 
     std::string dir_;
     std::vector<std::string> build_;
