@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/ArtTools.h"
+#include "app/Catalogue.h"
 #include "backends/sdl/Screenshot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -180,6 +181,7 @@ int RunValidate(const AppOptions& opt) {
     World w;  // components may look at the world while they are built
     w.SetSceneSource(&c);
     c.ValidateAll(errors);
+    ValidateCatalogue(c, errors);
     ValidateArt(dir, errors);
     for (auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("content %s: %zu scenes, %zu error%s\n", dir.c_str(), c.buildList().size(), errors.size(),

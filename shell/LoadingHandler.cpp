@@ -1,5 +1,6 @@
 #include "shell/LoadingHandler.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
@@ -12,17 +13,15 @@
 
 namespace tt {
 
-TT_REQUIRES_SCENE("SelectionScreenWithCards");
-
 void LoadingHandler::OnEnable() {
     const std::string& scene = World::current().activeScene().name;
     // Callers show the panel first and write the target after, so this default only stands
     // when nobody writes one during the first wait.
-    if (scene != "Lullabies" && scene != "MiniGames") {
-        _LoadsceneName = "SelectionScreenWithCards";
-    } else if (scene == "MiniGames" && backPressed) {
+    if (scene != Scenes::Lullabies && scene != Scenes::MiniGames) {
+        _LoadsceneName = Scenes::SelectionScreenWithCards;
+    } else if (scene == Scenes::MiniGames && backPressed) {
         backPressed = false;
-        _LoadsceneName = "New_SubSelection_MiniGames";
+        _LoadsceneName = Scenes::New_SubSelection_MiniGames;
     }
     StartSequence(LoadingSequence());
 }
@@ -77,7 +76,7 @@ void LoadingHandler::Rate() {
     bool asked = AdditionParentalPanel::AskFor(
         "RateUs",
         [] {
-            SettingsStore::SetInt("RateDone", 1);
+            SettingsStore::SetInt(Keys::RateDone, 1);
             OpenSettingsLink("links.storePage", "LoadingHandler.Rate");
         },
         goOn);
