@@ -119,7 +119,7 @@ std::optional<Rig> ParseRig(const Value& v, const std::string& where, const std:
     namespace fs = std::filesystem;
     rig.svgPath = (contentDir.empty() ? fs::path(svg->asString()) : fs::path(contentDir) / svg->asString()).string();
     std::vector<std::string> svgErrors;
-    rig.svg = SvgDocument::Cached(rig.svgPath, svgErrors);
+    rig.svg = SvgDocument::Cached(rig.svgPath, svgErrors, true);
     for (auto& e : svgErrors) r.error("svg", e);
     if (!rig.svg) return std::nullopt;
     rig.viewBox = rig.svg->viewBox();
@@ -175,21 +175,32 @@ std::optional<Rig> ParseRig(const Value& v, const std::string& where, const std:
         }
         rig.bones.push_back(std::move(bone));
     }
+    // A bone whose parts are all hidden in the picture starts hidden.
+    const auto& hidden = rig.svg->hiddenIds();
+    for (size_t b = 0; b < rig.bones.size(); ++b) {
+        bool any = false, all = true;
+        for (auto& [id, bone] : partBones)
+            if (bone == static_cast<int>(b)) {
+                any = true;
+                all = all && std::find(hidden.begin(), hidden.end(), id) != hidden.end();
+            }
+        rig.bones[b].show = !(any && all);
+    }
     // Parts in the picture's painting order, each a sprite of its own.
     for (const std::string& id : rig.svg->ids()) {
         auto pb = std::find_if(partBones.begin(), partBones.end(), [&](auto& p) { return p.first == id; });
         if (pb == partBones.end()) continue;
         Rect extent = rig.svg->partExtent(id);
         if (extent.w <= 0 || extent.h <= 0) continue;  // draws nothing
-        Value::Object def{{"svg", Value(rig.svgPath)}, {"part", Value(id)}};
-        std::string err;
-        auto sprite = ParseSprite(Value(std::move(def)), where + ": part " + id, &err);
-        if (!sprite) {
-            r.error("parts", err);
-            continue;
-        }
-        sprite->name = id;
-        rig.parts.push_back({id, pb->second, std::move(*sprite)});
+        Sprite sprite;
+        sprite.name = id;
+        sprite.shape = SpriteShape::Svg;
+        sprite.svg = rig.svg;
+        sprite.svgPart = id;
+        sprite.svgBox = extent;
+        sprite.size = {extent.w, extent.h};
+        sprite.id = SpriteRegistry::NewId();
+        rig.parts.push_back({id, pb->second, std::move(sprite)});
     }
     if (!r.ok) return std::nullopt;
     return rig;
@@ -218,6 +229,12 @@ void ParseBoneTimelines(const Value& v, const Rig& rig, const std::string& where
         if (const Value* c = channels.find("show")) ReadChannel(r, *c, field + ".show", t.show);
         out.push_back(std::move(t));
     }
+}
+
+std::vector<BonePose> RestPoses(const Rig& rig) {
+    std::vector<BonePose> poses(rig.bones.size());
+    for (size_t i = 0; i < poses.size(); ++i) poses[i].show = rig.bones[i].show;
+    return poses;
 }
 
 void ApplyTimelines(const std::vector<BoneTimeline>& timelines, float time, std::vector<BonePose>& poses) {

@@ -18,7 +18,9 @@
 // Coordinates are the picture's viewBox units. A bone's "pivot" is where it turns and scales; its
 // rest pose is "rotate" (degrees, counter-clockwise), "translate" ([x, y], y up) and "scale". A
 // bone's pose is relative to its parent's. Each part belongs to one bone and is drawn where it
-// sits in the picture, moved by its bone; parts are painted in the picture's order.
+// sits in the picture, moved by its bone; parts are painted in the picture's order. Parts the
+// picture hides with opacity="0" (closed eyelids, an open mouth) are drawn fully opaque when shown
+// and start hidden: their bone's rest pose is hidden.
 //
 // Keyframes are [time, value] or [time, value, "Ease"] (Ease.h names; the ease shapes the way from
 // the previous key to this one, Linear when absent). Channels: "rotate" (degrees added to the rest pose),
@@ -65,6 +67,7 @@ struct RigBone {
     float rotate = 0;
     Vec2 translate;
     Vec2 scale{1, 1};
+    bool show = true;  // false when every part of the bone is hidden in the picture (opacity="0")
 };
 
 struct RigPart {
@@ -83,7 +86,7 @@ struct Rig {
     int FindBone(const std::string& name) const;
 };
 
-// A bone's pose (offsets from the rest pose) while animations play.
+// A bone's pose (offsets from the rest pose) while animations play; RestPoses() before any.
 struct BonePose {
     float rotate = 0;
     Vec2 translate;
@@ -98,6 +101,7 @@ std::optional<Rig> ParseRig(const Value& v, const std::string& where, const std:
 void ParseBoneTimelines(const Value& v, const Rig& rig, const std::string& where, std::vector<BoneTimeline>& out,
                         std::vector<std::string>& errors);
 
+std::vector<BonePose> RestPoses(const Rig& rig);
 // Applies the keyed channels of `timelines` at `time` over `poses` (one per bone).
 void ApplyTimelines(const std::vector<BoneTimeline>& timelines, float time, std::vector<BonePose>& poses);
 

@@ -160,7 +160,7 @@ void SkeletonPlayer::stepRig(float dt) {
             nextBlink_ = kGaps[++blinks_ % kCount];
         }
     }
-    bonePoses_.assign(rig.bones.size(), BonePose{});
+    bonePoses_ = RestPoses(rig);
     for (int t = 0; t < state_.trackCount(); ++t)
         if (TrackEntry* e = state_.GetCurrent(t)) ApplyTimelines(e->animation()->bones, e->animationTime(), bonePoses_);
     BoneTransforms(rig, bonePoses_, boneWorld_, boneShown_);
@@ -187,7 +187,7 @@ void SkeletonPlayer::AppendRigParts(const Affine& localToScreen, Rect box, int s
     Affine mirror{1, 0, 0, -1, 0, 0};
     bool posed = boneWorld_.size() == rig.bones.size();
     for (const RigPart& part : rig.parts) {
-        if (posed && !boneShown_[part.bone]) continue;
+        if (posed ? !boneShown_[part.bone] : !rig.bones[part.bone].show) continue;
         Affine bone = posed ? boneWorld_[part.bone] : Affine{};
         Rect e = part.sprite.svgBox;
         DrawItem item;
