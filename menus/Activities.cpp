@@ -48,10 +48,12 @@ void Validate(const Content& content, std::vector<std::string>& errors) {
         const Value& m = a.manifest;
         std::string file = a.folder + "/manifest.json";
         auto fail = [&](const std::string& field, const std::string& what) { errors.push_back(file + ": " + field + ": " + what); };
-        static const std::set<std::string> known = {"id",       "title",    "colour",  "icon",    "scene",  "template",
+        static const std::set<std::string> known = {"id",       "title",    "titleSize", "colour",  "icon",    "scene",  "template",
                                                     "analytics", "rotation", "category", "buttons", "planned"};
         for (auto& [k, _] : m.asObject())
             if (!known.count(k)) fail(k, "unknown field");
+        if (const Value* ts = m.find("titleSize"); ts && !(ts->isInt() && ts->asInt() > 0))
+            fail("titleSize", "expected a font size");
         for (const char* k : {"title", "analytics"})
             if (text(m, k).empty()) fail(k, "expected a non-empty string");
         std::string scene = text(m, "scene"), tp = text(m, "template");

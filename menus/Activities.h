@@ -3,7 +3,7 @@
 // content/activities with a manifest (see docs/ARCHITECTURE.md, "Adding an activity").
 //
 //   id          folder name, also the object name of its tile or button
-//   title       the name a child sees on its tile or button
+//   title       the name a child sees on its tile or button; titleSize: its font size on the tile
 //   colour      tile colour ("#RRGGBB"), icon: sprite of the tile's picture
 //   scene | template   what it opens: a scene name, or a template path ("Mini_Games/DogBath")
 //   analytics   the name its events carry
