@@ -116,10 +116,12 @@ void World::Step(float dt) {
         ++steps;
         Time::inFixedStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
+        Input::BeginFixedStep();
         runPhase(Phase::Fixed, Time::fixedDeltaTime);
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i)
             if (Component* c = behaviours_[i]; c && c->started_) SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        Input::EndFixedStep();
         Time::inFixedStep = false;
         Time::deltaTime = frameDelta;
     }
