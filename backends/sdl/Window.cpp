@@ -51,6 +51,21 @@ void reportFrames(std::vector<double>& ms, const DesktopApp::FrameTimes& sum) {
     std::fflush(stdout);
 }
 
+bool IsPress(const SDL_Event& e) {
+    return e.type == SDL_FINGERDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID);
+}
+
+void waitForFrame(DesktopApp& app, Clock::time_point due) {
+    while (app.running()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+        if (left < 1) return;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(left))) continue;
+        app.HandleEvent(e);
+        if (IsPress(e)) return;
+    }
+}
+
 }  // namespace
 
 int RunWindowed(const AppOptions& opt) {
@@ -91,12 +106,11 @@ int RunWindowed(const AppOptions& opt) {
                 break;
             }
         }
-        // Sleep out the rest of a 60 Hz frame instead of spinning. Not only without vsync: a
-        // renderer may claim vsync and not wait (the software one never does, nor any under Xvfb).
-        auto spent = Clock::now() - now;
-        auto frame = std::chrono::microseconds(16667);
-        if (spent < frame)
-            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent).count()));
+        // Wait out the rest of a 60 Hz frame for events instead of spinning (not only without
+        // vsync: a renderer may claim vsync and not wait; the software one never does, nor any
+        // under Xvfb). A finger or button going down starts the next frame at once, so the
+        // sound it starts reaches the mixer without waiting for the frame's turn.
+        waitForFrame(app, now + std::chrono::microseconds(16667));
     }
     app.Close();
     return 0;
