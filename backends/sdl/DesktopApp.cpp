@@ -155,6 +155,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
                      "  tapatune --headless --script content/tour.scn --events-out - --shots out/shots\n");
         return false;
     }
+    Log::setVerbose(opt.verbose);  // before the process does: the renderer choice is logged first
     // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
