@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "analytics/GameDataEventCall.h"
+#include "app/Catalogue.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,11 +23,8 @@
 
 namespace tt {
 
-TT_REQUIRES_SCENE("MiniGames");
-
 namespace {
-constexpr const char* kHubScene = "MiniGames";
-bool InHubScene() { return World::current().activeScene().name == kHubScene; }
+bool InHubScene() { return World::current().activeScene().name == Scenes::MiniGames; }
 
 template <class T> T* At(const std::vector<Ref<T>>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
@@ -82,7 +80,7 @@ void activeGameMini::CreateGame() {
         game->localScale = {1, 1, 1};
         game->SetActive(true);
         tempob = game;
-        SettingsStore::SetString("NewHomeEvent", game->name);
+        SettingsStore::SetString(Keys::NewHomeEvent, game->name);
     } catch (const std::exception& e) {
         Log::warn("mini-games: starting game ", activeObj, " failed: ", e.what());
     }
@@ -106,7 +104,7 @@ void activeGameMini::OnCheckLoadNewScreen() {
     } catch (const std::exception& e) {
         Log::warn("mini-games: reporting the completion failed: ", e.what());
     }
-    LoadingHandler::_LoadsceneName = kHubScene;
+    LoadingHandler::_LoadsceneName = Scenes::MiniGames;
     if (Celebration.empty()) return;
     int c = Random::Range(0, static_cast<int>(Celebration.size()));
     for (auto& overlay : Celebration)
@@ -117,16 +115,16 @@ void activeGameMini::OnCheckLoadNewScreen() {
 void activeGameMini::OnCheckLoadCompletion() {
     OnCheckLoadNewScreen();
     DestroyGame();
-    SettingsStore::SetInt("RateCounter", SettingsStore::GetInt("RateCounter") + 1);
-    SettingsStore::SetInt("Completed", 1);
+    SettingsStore::SetInt(Keys::RateCounter, SettingsStore::GetInt(Keys::RateCounter) + 1);
+    SettingsStore::SetInt(Keys::Completed, 1);
     Advance();
 }
 
 void activeGameMini::NextLevelBtn() {
     LoadingHandler::backPressed = false;
-    menus::LogEvent("ActivitySwitched", "CategoryName", SettingsStore::GetString("SelectedCategory"), "ActivityName",
+    menus::LogEvent("ActivitySwitched", "CategoryName", SettingsStore::GetString(Keys::SelectedCategory), "ActivityName",
                     menus::WithoutSpaces(World::current().activeScene().name));
-    LoadingHandler::_LoadsceneName = kHubScene;
+    LoadingHandler::_LoadsceneName = Scenes::MiniGames;
     if (InHubScene()) {
         DestroyGame();
         SetOrthographicSize(3.6f);
@@ -143,25 +141,25 @@ void activeGameMini::NextLevelBtn() {
         }
     }
     Advance();
-    World::current().LoadScene(kHubScene);
+    World::current().LoadScene(Scenes::MiniGames);
 }
 
 void activeGameMini::SoundNextLevelBtn() {
-    if (SettingsStore::GetInt("FreeGamesBtns") == 1) {
+    if (SettingsStore::GetInt(Keys::FreeGamesBtns) == 1) {
         FreeGameBtn::on = false;
         activeObj = 0;
-        LoadingHandler::_LoadsceneName = kHubScene;
-        World::current().LoadScene(kHubScene);
+        LoadingHandler::_LoadsceneName = Scenes::MiniGames;
+        World::current().LoadScene(Scenes::MiniGames);
     } else if (!SelectScene::FreeGame_bool) {
         return;
     } else if (activeObj == 0) {
         activeObj = 1;
         if (GameObject* panel = loading_panel.get()) panel->SetActive(true);
-        LoadingHandler::_LoadsceneName = "SoundScene";
+        LoadingHandler::_LoadsceneName = Scenes::SoundScene;
     } else {
         activeObj = 0;
-        LoadingHandler::_LoadsceneName = kHubScene;
-        World::current().LoadScene(kHubScene);
+        LoadingHandler::_LoadsceneName = Scenes::MiniGames;
+        World::current().LoadScene(Scenes::MiniGames);
     }
 }
 

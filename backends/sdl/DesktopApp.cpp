@@ -7,6 +7,11 @@
 #include <filesystem>
 
 #include <unistd.h>
+#ifdef __linux__
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
@@ -22,13 +27,20 @@ namespace tt {
 
 using Clock = std::chrono::steady_clock;
 
-// The sound device pulls the mix in blocks of 512 frames at 48 kHz (about 11 ms). SDL re-blocks
-// whatever the driver wants, so the callback always sees this format.
+// The sound device pulls the mix in blocks of 512 frames, at the rate the system mixes at, so
+// the sound server never resamples our stream (the mixer and the synthesizers render at that
+// rate). While nothing sounds for a second the device is paused, so silence costs nothing; a
+// sound starting wakes it at once.
 class SdlAudio : public AudioBackend {
 public:
     void Start(Mixer& mixer) override {
+        mixer_ = &mixer;
+        SDL_AudioSpec preferred{};
+        int rate = SDL_GetDefaultAudioInfo(nullptr, &preferred, 0) == 0 && preferred.freq > 0 ? preferred.freq : AudioRate();
+        // While something already sounds our rate stays, and the system converts.
+        if (!Audio::SetRate(rate)) rate = AudioRate();
         SDL_AudioSpec want{};
-        want.freq = 48000;
+        want.freq = rate;
         want.format = AUDIO_F32SYS;
         want.channels = 2;
         want.samples = 512;
@@ -42,33 +54,96 @@ public:
             Log::warn("no sound device (", SDL_GetError(), "); the application runs silent");
             return;
         }
-        SDL_PauseAudioDevice(dev_, 0);
+        Log::info("sound device: ", have_.freq, " Hz, ", have_.samples, " frames a block");
+        paused_ = true;  // until something plays
+        idleSince_ = Clock::now();
     }
     void Stop() override {
         if (dev_) SDL_CloseAudioDevice(dev_);
         dev_ = 0;
         have_ = {};
+        mixer_ = nullptr;
     }
     ~SdlAudio() override { Stop(); }
+
+    void OnPlay(const std::string&, int, float, bool) override { Wake(); }
+    void Update() override {
+        if (!dev_ || !mixer_) return;
+        if (!mixer_->Idle()) {
+            Wake();
+            return;
+        }
+        if (paused_) return;
+        const auto now = Clock::now();
+        if (!idle_) {
+            idle_ = true;
+            idleSince_ = now;
+        } else if (now - idleSince_ > std::chrono::seconds(1)) {
+            SDL_PauseAudioDevice(dev_, 1);
+            paused_ = true;
+        }
+    }
 
     SDL_AudioDeviceID device() const { return dev_; }
     const SDL_AudioSpec& spec() const { return have_; }
 
 private:
+    void Wake() {
+        idle_ = false;
+        if (!dev_ || !paused_) return;
+        SDL_PauseAudioDevice(dev_, 0);
+        paused_ = false;
+    }
+    Mixer* mixer_ = nullptr;
     SDL_AudioDeviceID dev_ = 0;
     SDL_AudioSpec have_{};
+    bool paused_ = false, idle_ = false;
+    Clock::time_point idleSince_{};
 };
 
 // Links open in the system browser; a review shows a small thank-you card; vibration is logged.
 class DesktopPlatform : public PlatformBackend {
 public:
-    void OpenURL(const std::string& url) override {
-        if (SDL_OpenURL(url.c_str()) != 0) Log::warn("could not open ", url, ": ", SDL_GetError());
+    // On Linux the address goes to xdg-open (as an argument, never through a shell), whose exit
+    // tells whether a browser took it: a missing opener fails at once, one that finds no browser
+    // is reported when it ends (PollOpeners). Elsewhere SDL's answer is all there is.
+    bool OpenURL(const std::string& url) override {
+#ifdef __linux__
+        pid_t pid = 0;
+        char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+        openers_.emplace_back(pid, url);
+        return true;
+#else
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        Log::warn("could not open ", url, ": ", SDL_GetError());
+        return false;
+#endif
+    }
+    void PollOpeners() {
+#ifdef __linux__
+        for (size_t i = 0; i < openers_.size();) {
+            int status = 0;
+            pid_t done = waitpid(openers_[i].first, &status, WNOHANG);
+            if (done == 0) {
+                ++i;
+                continue;
+            }
+            std::string url = openers_[i].second;
+            openers_.erase(openers_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Platform::ReportLinkFailure(url);
+        }
+#endif
     }
     void RequestReview() override { Log::info("review requested"); }
     void LaunchReview() override { cardUntil = Clock::now() + std::chrono::milliseconds(2500); }
     void Vibrate() override { Log::info("vibrate"); }
     Clock::time_point cardUntil{};
+
+private:
+#ifdef __linux__
+    std::vector<std::pair<pid_t, std::string>> openers_;  // xdg-open runs not yet ended
+#endif
 };
 
 namespace {
@@ -207,6 +282,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
 
     platform_ = std::make_unique<DesktopPlatform>();
     Platform::SetBackend(platform_.get());
+    Audio::Warm();  // soundfonts and clips load beside the first frame, not before it
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     // The software renderer draws into the window's own surface, which keeps its pixels; an
     // accelerated back buffer does not.
@@ -338,6 +414,7 @@ void DesktopApp::Frame(float dt) {
 }
 
 void DesktopApp::Step(float dt) {
+    if (platform_) platform_->PollOpeners();
     if (process_) process_->Step(dt);
 }
 

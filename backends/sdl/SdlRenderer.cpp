@@ -146,6 +146,68 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
+bool Scrolled(const DrawItem& it) { return it.uvOffset.x != 0 || it.uvOffset.y != 0; }
+
+// A scrolled picture shows at (x, y) the raster's pixel ((x + shift.x) mod w, (y + shift.y) mod h):
+// the offset is in picture units (u right, v up), wrapped to whole pixels.
+struct Shift {
+    int x, y;
+};
+Shift ScrollShift(Vec2 offset, int w, int h) {
+    auto wrap = [](float o, int size) { return Px((o - std::floor(o)) * size) % size; };
+    return {wrap(offset.x, w), (h - wrap(offset.y, h)) % h};
+}
+
+// A raster in CPU memory at its place on the screen.
+struct Placed {
+    std::vector<uint32_t> px;
+    int x = 0, y = 0, w = 0, h = 0;
+    uint32_t at(int sx, int sy) const {
+        int lx = sx - x, ly = sy - y;
+        return lx < 0 || ly < 0 || lx >= w || ly >= h ? 0 : px[static_cast<size_t>(ly) * w + lx];
+    }
+};
+
+// The sprite raster of an item where a straight or turned copy would put it; empty when too big.
+Placed PlaceRaster(const DrawItem& it) {
+    Placed p;
+    SDL_Rect r = PixelRect(it.dst);
+    if (!it.sprite || r.w <= 0 || r.h <= 0 || r.w > kMaxRasterSide || r.h > kMaxRasterSide) return p;
+    float angle = DrawnAngle(it);
+    PixelSize size = TurnedSize(r.w, r.h, angle);
+    if (size.w > kMaxRasterSide || size.h > kMaxRasterSide) return p;
+    p.w = size.w;
+    p.h = size.h;
+    p.px.resize(static_cast<size_t>(p.w) * p.h);
+    if (Scrolled(it) && angle == 0) {
+        // Scrolled in the picture's own frame, then mirrored.
+        std::vector<uint32_t> raw(p.px.size());
+        RasterizeArgb(*it.sprite, r.w, r.h, 0, false, false, raw.data(), r.w * 4);
+        Shift sh = ScrollShift(it.uvOffset, r.w, r.h);
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) {
+                int dx = it.flipX ? r.w - 1 - x : x, dy = it.flipY ? r.h - 1 - y : y;
+                p.px[static_cast<size_t>(dy) * r.w + dx] = raw[static_cast<size_t>((y + sh.y) % r.h) * r.w + (x + sh.x) % r.w];
+            }
+    } else {
+        RasterizeArgb(*it.sprite, r.w, r.h, angle, it.flipX, it.flipY, p.px.data(), p.w * 4);
+    }
+    SDL_FPoint mid = Placer(r, it.pivot, angle).at(0.5f, 0.5f);
+    p.x = Px(mid.x - p.w / 2.f);
+    p.y = Px(mid.y - p.h / 2.f);
+    return p;
+}
+
+void AppendKey(std::string& key, std::initializer_list<int64_t> values) {
+    for (int64_t v : values) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void AppendKey(std::string& key, const DrawItem& it, int dx, int dy) {
+    SDL_Rect r = PixelRect(it.dst);
+    AppendKey(key, {static_cast<int64_t>(it.sprite->id), r.w, r.h, std::lround(DrawnAngle(it) * 4),
+                    (it.flipX ? 1 : 0) | (it.flipY ? 2 : 0), dx, dy});
+}
+
 }  // namespace
 
 int SizeClass(int side) {
@@ -174,6 +236,7 @@ void SdlRenderer::ReleaseUnused() {
     };
     drop(sprites_);
     drop(texts_);
+    drop(composed_);
 }
 
 void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
@@ -197,13 +260,15 @@ void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
 void SdlRenderer::ClearCache() {
     for (auto& [_, e] : sprites_) destroy(e);
     for (auto& [_, e] : texts_) destroy(e);
+    for (auto& [_, e] : composed_) destroy(e);
     sprites_.clear();
     texts_.clear();
+    composed_.clear();
     bytes_ = 0;
 }
 
 SdlRenderer::Stats SdlRenderer::stats() const {
-    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size()};
+    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size()};
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint) {
@@ -373,6 +438,8 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_
         if (clipOn_ && (clip_.w == 0 || clip_.h == 0)) continue;
         if (!it.text.empty())
             drawText(it, px);
+        else if (it.mask != MaskMode::None || (it.sprite && Scrolled(it) && it.angle == 0 && (it.flipX || it.flipY)))
+            drawComposed(it, px, list);
         else if (it.sprite)
             drawSprite(it, px);
         else
@@ -568,7 +635,10 @@ void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     SDL_Rect src{Px(span.u0 * e->w), Px(span.v0 * e->h), 0, 0};
     src.w = std::max(1, Px(span.u1 * e->w) - src.x);
     src.h = std::max(1, Px(span.v1 * e->h) - src.y);
-    if (!turned && src.w == dst.w && src.h == dst.h) return copy(it, *e, src, dst.x, dst.y);
+    if (!turned && src.w == dst.w && src.h == dst.h) {
+        if (Scrolled(it) && it.fill == FillMethod::None) return copyScrolled(it, *e, dst);
+        return copy(it, *e, src, dst.x, dst.y);
+    }
     // Turned (from its size class's raster), mirrored, or too big for a raster: the renderer
     // scales, turns and mirrors the raster.
     setMode(*e, SDL_BLENDMODE_BLEND);
@@ -682,6 +752,76 @@ void SdlRenderer::drawText(const DrawItem& it, const SDL_Rect& r) {
     SDL_RenderCopy(r_, e->tex, nullptr, &dst);
 }
 
+void SdlRenderer::copyScrolled(const DrawItem& it, Entry& e, const SDL_Rect& dst) {
+    Shift sh = ScrollShift(it.uvOffset, e.w, e.h);
+    // Columns: [0, w - sx) shows the raster from sx on, the rest its start; rows likewise.
+    const int cols[2][3] = {{0, sh.x, e.w - sh.x}, {e.w - sh.x, 0, sh.x}};
+    const int rows[2][3] = {{0, sh.y, e.h - sh.y}, {e.h - sh.y, 0, sh.y}};
+    for (auto& c : cols)
+        for (auto& r : rows)
+            if (c[2] > 0 && r[2] > 0) copy(it, e, {c[1], r[1], c[2], r[2]}, dst.x + c[0], dst.y + r[0]);
+}
+
+void SdlRenderer::drawComposed(const DrawItem& it, const SDL_Rect& r, const DrawList& list) {
+    if (!it.sprite) return;
+    const std::vector<int>* set = nullptr;
+    if (it.mask != MaskMode::None && it.maskSet >= 0 && it.maskSet < static_cast<int>(list.maskSets.size()))
+        set = &list.maskSets[it.maskSet];
+    bool hasMasks = set && !set->empty();
+    if (it.mask == MaskMode::Inside && !hasMasks) return;  // nothing to be inside of
+    // Everything that decides the pixels, positions relative to the item: a sprite moving with
+    // its masks meets its texture again.
+    const SDL_Rect& own = r;
+    std::string key;
+    AppendKey(key, it, 0, 0);
+    Shift sh = Scrolled(it) ? ScrollShift(it.uvOffset, std::max(own.w, 1), std::max(own.h, 1)) : Shift{0, 0};
+    AppendKey(key, {static_cast<int>(it.mask), sh.x, sh.y});
+    if (hasMasks)
+        for (int m : *set) {
+            const DrawItem& shape = list.masks.at(m);
+            if (!shape.sprite) continue;
+            SDL_Rect mr = PixelRect(shape.dst);
+            AppendKey(key, shape, mr.x - own.x, mr.y - own.y);
+        }
+    auto found = composed_.find(key);
+    Placed item;
+    if (found == composed_.end()) {
+        item = PlaceRaster(it);
+        if (item.px.empty()) return;
+        if (it.mask != MaskMode::None) {
+            std::vector<Placed> shapes;
+            if (hasMasks)
+                for (int m : *set)
+                    if (list.masks.at(m).sprite) shapes.push_back(PlaceRaster(list.masks.at(m)));
+            constexpr uint32_t cutoff = static_cast<uint32_t>(kMaskAlphaCutoff * 255 + 0.5f);
+            bool inside = it.mask == MaskMode::Inside;
+            for (int y = 0; y < item.h; ++y)
+                for (int x = 0; x < item.w; ++x) {
+                    bool covered = false;
+                    for (const Placed& s : shapes)
+                        if ((s.at(item.x + x, item.y + y) >> 24) >= cutoff) {
+                            covered = true;
+                            break;
+                        }
+                    if (covered != inside) item.px[static_cast<size_t>(y) * item.w + x] = 0;
+                }
+        }
+        Entry e = makeEntry(item.w, item.h, [&](uint32_t* px, int pitch) {
+            for (int y = 0; y < item.h; ++y)
+                std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                            item.px.data() + static_cast<size_t>(y) * item.w, static_cast<size_t>(item.w) * 4);
+        });
+        found = composed_.emplace(key, e).first;
+    }
+    Entry& e = found->second;
+    e.lastUsed = frame_;
+    if (!e.tex) return;
+    // Placed as PlaceRaster places it (recomputed: a cache hit has no raster at hand).
+    float angle = DrawnAngle(it);
+    SDL_FPoint mid = Placer(own, it.pivot, angle).at(0.5f, 0.5f);
+    copy(it, e, {0, 0, e.w, e.h}, Px(mid.x - e.w / 2.f), Px(mid.y - e.h / 2.f));
+}
+
 void SdlRenderer::evict() {
     // Textures of this frame stay even over budget: dropping them would only rasterize again.
     auto sweep = [&](auto& map, auto over) {
@@ -696,6 +836,14 @@ void SdlRenderer::evict() {
             map.erase(oldest);
         }
     };
+    // A composed texture not drawn this frame has moved or changed: it is not met again.
+    for (auto i = composed_.begin(); i != composed_.end();)
+        if (i->second.lastUsed < frame_) {
+            destroy(i->second);
+            i = composed_.erase(i);
+        } else {
+            ++i;
+        }
     sweep(texts_, [&] { return texts_.size() > kMaxTexts || bytes_ > budget_; });
     sweep(sprites_, [&] { return bytes_ > budget_; });
 }

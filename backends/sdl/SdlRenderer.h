@@ -115,6 +115,11 @@ private:
     void drawSprite(const DrawItem& it, const SDL_Rect& r);
     void drawText(const DrawItem& it, const SDL_Rect& r);
     static SDL_Rect textRect(const DrawItem& it, const SDL_Rect& r, const Entry& e);  // where a text's raster goes
+    // Sprites shown only inside or outside their masks, and scrolled pictures that are mirrored:
+    // composed on the CPU into a texture of their own, kept while drawn in consecutive frames.
+    void drawComposed(const DrawItem& it, const SDL_Rect& r, const DrawList& list);
+    // A scrolled picture drawn straight: its raster copied in up to four wrapped pieces.
+    void copyScrolled(const DrawItem& it, Entry& e, const SDL_Rect& dst);
     // Geometry for what a straight copy cannot do: trimmed-and-turned items, radial fills,
     // turned text. e null: a solid colour.
     void drawQuad(const DrawItem& it, Entry* e, const SDL_Rect& r, const UvSpan& span);
@@ -127,6 +132,7 @@ private:
     SDL_Renderer* r_;
     std::map<SpriteKey, Entry> sprites_;
     std::map<TextKey, Entry> texts_;
+    std::map<std::string, Entry> composed_;
     size_t budget_ = kDefaultBudget;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;

@@ -13,10 +13,6 @@ namespace fs = std::filesystem;
 namespace tt {
 namespace {
 Content* g_content = nullptr;
-std::vector<std::string>& requiredScenes() {
-    static std::vector<std::string> v;
-    return v;
-}
 std::vector<std::string>& requiredResources() {
     static std::vector<std::string> v;
     return v;
@@ -34,10 +30,6 @@ GameObject* findInRoots(const std::vector<std::unique_ptr<GameObject>>& roots, c
 }
 }  // namespace
 
-bool Content::RequireScene(const char* name) {
-    requiredScenes().push_back(name);
-    return true;
-}
 bool Content::RequireResource(const char* path) {
     requiredResources().push_back(path);
     return true;
@@ -469,8 +461,6 @@ int Content::ValidateAll(std::vector<std::string>& errors) {
         std::string rel = fs::relative(e.path(), dir_ + "/resources").replace_extension().generic_string();
         BuildTemplate(rel, &errors);
     }
-    for (auto& n : requiredScenes())
-        if (!HasScene(n)) errors.push_back("the code needs scene \"" + n + "\", which is not in the build list");
     for (auto& p : requiredResources())
         if (!HasTemplate(p)) errors.push_back("the code needs resource \"" + p + "\", which does not exist");
     return static_cast<int>(errors.size() - before);

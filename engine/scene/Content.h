@@ -57,12 +57,11 @@ public:
     Value Setting(const std::string& dottedKey) const;
     std::string SettingString(const std::string& dottedKey, const std::string& def = "") const;
 
-    // Builds every scene and template, resolving every reference, and checks the scene and
-    // resource names the code asks for. Returns the number of errors (all in `errors`).
+    // Builds every scene and template, resolving every reference, and checks the resource
+    // names the code asks for. Returns the number of errors (all in `errors`).
     int ValidateAll(std::vector<std::string>& errors);
 
-    // Names the code relies on, checked by ValidateAll (TT_REQUIRES_SCENE / TT_REQUIRES_RESOURCE).
-    static bool RequireScene(const char* name);
+    // Template paths the code relies on, checked by ValidateAll (TT_REQUIRES_RESOURCE).
     static bool RequireResource(const char* path);
 
     // Scene data in memory, for tests: replaces or adds a scene / template from JSON text.
@@ -84,8 +83,6 @@ private:
     std::map<std::string, std::string> sceneText_, templateText_;
 };
 
-#define TT_REQUIRES_SCENE(name) \
-    static const bool TT_CONCAT(tt_req_scene_, __COUNTER__) = ::tt::Content::RequireScene(name)
 #define TT_REQUIRES_RESOURCE(path) \
     static const bool TT_CONCAT(tt_req_res_, __COUNTER__) = ::tt::Content::RequireResource(path)
 

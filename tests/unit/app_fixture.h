@@ -72,7 +72,7 @@ struct AppTest : ::testing::Test {
     }
     // A silent clip of a known length in the default registry.
     static const AudioClip* Clip(const std::string& name, double seconds) {
-        std::vector<float> quiet(static_cast<size_t>(seconds * kAudioRate) * 2, 0.f);
+        std::vector<float> quiet(static_cast<size_t>(seconds * AudioRate()) * 2, 0.f);
         return ClipRegistry::Default().Add(AudioClip::FromSamples(name, std::move(quiet)));
     }
 
