@@ -44,9 +44,29 @@ bool Content::exists() { return g_content != nullptr; }
 
 bool Content::Load(const std::string& dir, std::vector<std::string>& errors) {
     dir_ = dir;
+    extraDirs_.clear();
     build_.clear();
     sceneCache_.clear();
     templateCache_.clear();
+    size_t before = errors.size();
+    AssetBanks::ClearAll();
+    readBuildListAndBanks(dir, errors);
+    if (fs::exists(dir + "/settings.json")) {
+        JsonError err;
+        settings_ = ReadJsonFile(dir + "/settings.json", &err);
+        if (!err.message.empty()) errors.push_back(err.message);
+    }
+    return errors.size() == before;
+}
+
+bool Content::AddFolder(const std::string& dir, std::vector<std::string>& errors) {
+    size_t before = errors.size();
+    extraDirs_.push_back(dir);
+    readBuildListAndBanks(dir, errors);
+    return errors.size() == before;
+}
+
+bool Content::readBuildListAndBanks(const std::string& dir, std::vector<std::string>& errors) {
     size_t before = errors.size();
     JsonError err;
     std::string buildFile = dir + "/build.json";
@@ -55,17 +75,13 @@ bool Content::Load(const std::string& dir, std::vector<std::string>& errors) {
         errors.push_back(err.message);
     } else if (const Value* scenes = b.find("scenes"); scenes && scenes->isArray()) {
         for (size_t i = 0; i < scenes->size(); ++i) {
-            if ((*scenes)[i].isString()) build_.push_back((*scenes)[i].asString());
-            else errors.push_back(buildFile + ": scenes[" + std::to_string(i) + "]: expected a scene name");
+            if (!(*scenes)[i].isString()) errors.push_back(buildFile + ": scenes[" + std::to_string(i) + "]: expected a scene name");
+            else if (HasScene((*scenes)[i].asString())) errors.push_back(buildFile + ": scenes[" + std::to_string(i) + "]: \"" + (*scenes)[i].asString() + "\" is in the build list already");
+            else build_.push_back((*scenes)[i].asString());
         }
     } else {
         errors.push_back(buildFile + ": scenes: expected a list of scene names");
     }
-    if (fs::exists(dir + "/settings.json")) {
-        settings_ = ReadJsonFile(dir + "/settings.json", &err);
-        if (!err.message.empty()) errors.push_back(err.message);
-    }
-    AssetBanks::ClearAll();
     std::vector<fs::path> bankFiles;
     std::error_code ec;
     for (auto& e : fs::directory_iterator(dir + "/assets", ec))
@@ -93,6 +109,14 @@ bool Content::Load(const std::string& dir, std::vector<std::string>& errors) {
         }
     }
     return errors.size() == before;
+}
+
+std::string Content::findFile(const std::string& sub, const std::string& name) const {
+    std::string rel = "/" + sub + "/" + name + ".json";
+    std::error_code ec;
+    for (auto& d : extraDirs_)
+        if (!fs::exists(dir_ + rel, ec) && fs::exists(d + rel, ec)) return d + rel;
+    return dir_ + rel;
 }
 
 // ---- scenes
@@ -143,17 +167,17 @@ const Value* cachedParse(std::map<std::string, Value>& cache, const std::map<std
 }  // namespace
 
 const Value* Content::sceneData(const std::string& name, std::vector<std::string>* errors, std::string& file) {
-    file = sceneText_.count(name) ? "scene " + name : dir_ + "/scenes/" + name + ".json";
+    file = sceneText_.count(name) ? "scene " + name : findFile("scenes", name);
     return cachedParse(sceneCache_, sceneText_, name, file, errors);
 }
 
 const Value* Content::templateData(const std::string& path, std::vector<std::string>* errors, std::string& file) {
-    file = templateText_.count(path) ? "template " + path : dir_ + "/resources/" + path + ".json";
+    file = templateText_.count(path) ? "template " + path : findFile("resources", path);
     return cachedParse(templateCache_, templateText_, path, file, errors);
 }
 
 bool Content::HasTemplate(const std::string& path) const {
-    return templateText_.count(path) || templateCache_.count(path) || fs::exists(dir_ + "/resources/" + path + ".json");
+    return templateText_.count(path) || templateCache_.count(path) || fs::exists(findFile("resources", path));
 }
 
 // ---- building objects
@@ -450,16 +474,20 @@ int Content::ValidateAll(std::vector<std::string>& errors) {
     };
     for (auto& n : build_) checkScene(n);
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(dir_ + "/scenes", ec)) {
-        if (e.path().extension() != ".json") continue;
-        std::string n = e.path().stem().string();
-        if (!HasScene(n)) errors.push_back(e.path().string() + ": scene is not in the build list");
-        checkScene(n);
-    }
-    for (auto& e : fs::recursive_directory_iterator(dir_ + "/resources", ec)) {
-        if (e.path().extension() != ".json") continue;
-        std::string rel = fs::relative(e.path(), dir_ + "/resources").replace_extension().generic_string();
-        BuildTemplate(rel, &errors);
+    std::vector<std::string> dirs{dir_};
+    dirs.insert(dirs.end(), extraDirs_.begin(), extraDirs_.end());
+    for (auto& d : dirs) {
+        for (auto& e : fs::directory_iterator(d + "/scenes", ec)) {
+            if (e.path().extension() != ".json") continue;
+            std::string n = e.path().stem().string();
+            if (!HasScene(n)) errors.push_back(e.path().string() + ": scene is not in the build list");
+            checkScene(n);
+        }
+        for (auto& e : fs::recursive_directory_iterator(d + "/resources", ec)) {
+            if (e.path().extension() != ".json") continue;
+            std::string rel = fs::relative(e.path(), d + "/resources").replace_extension().generic_string();
+            BuildTemplate(rel, &errors);
+        }
     }
     for (auto& p : requiredResources())
         if (!HasTemplate(p)) errors.push_back("the code needs resource \"" + p + "\", which does not exist");

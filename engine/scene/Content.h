@@ -37,6 +37,10 @@ public:
 
     // Reads build list, settings and asset banks. Errors name file and field.
     bool Load(const std::string& dir, std::vector<std::string>& errors);
+    // A further folder of the same shape (tests/content: the test rooms): its build list follows
+    // the loaded one, its banks add to the loaded ones, and scenes and templates are looked up
+    // in the main folder first. Settings stay the main folder's.
+    bool AddFolder(const std::string& dir, std::vector<std::string>& errors);
     const std::string& dir() const { return dir_; }
     const std::vector<std::string>& buildList() const { return build_; }
 
@@ -75,8 +79,12 @@ private:
     bool buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors);
     std::unique_ptr<GameObject> buildTemplate(const std::string& path, LoadContext& outer, std::vector<std::string>& stack);
     static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
+    bool readBuildListAndBanks(const std::string& dir, std::vector<std::string>& errors);
+    // The file of a scene or template: the first folder that has it (the main one when none).
+    std::string findFile(const std::string& sub, const std::string& name) const;
 
     std::string dir_;
+    std::vector<std::string> extraDirs_;
     std::vector<std::string> build_;
     Value settings_;
     std::map<std::string, Value> sceneCache_, templateCache_;
