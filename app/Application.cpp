@@ -15,6 +15,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
+#include "menus/Activities.h"
 #include "parental/LinkCard.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +187,7 @@ int RunValidate(const AppOptions& opt) {
     w.SetSceneSource(&c);
     c.ValidateAll(errors);
     ValidateCatalogue(c, errors);
+    Activities::Validate(c, errors);
     ValidateArt(dir, errors);
     for (auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("content %s: %zu scenes, %zu error%s\n", dir.c_str(), c.buildList().size(), errors.size(),

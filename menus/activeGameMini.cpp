@@ -13,10 +13,11 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Content.h"
 #include "engine/tween/Tween.h"
+#include "menus/Activities.h"
+#include "menus/FreeGameBtn.h"
 #include "menus/MenuEvents.h"
 #include "menus/Scene_Assiatnt.h"
 #include "menus/SelectScene.h"
-#include "menus/FreeGameBtn.h"
 #include "shell/LoadingHandler.h"
 #include "shell/soundref.h"
 #include "shell/splash.h"
@@ -31,17 +32,15 @@ template <class T> T* At(const std::vector<Ref<T>>& list, int i) {
 }
 }  // namespace
 
-const std::vector<std::string>& activeGameMini::Games() {
-    static const std::vector<std::string> games = {
-        "Space",     "FruitBasket",      "DogBath",         "CatchGifts",      "BlueSeaFish", "BrushTeethRabbit",
-        "CatchThingsBoat", "CollectFruitMonkey", "SnowManDressup", "TrainCollection", "PandaInMaze", "HotAirBaloon"};
-    return games;
+std::vector<std::string> activeGameMini::Games() {
+    std::vector<std::string> names;
+    for (auto& g : Activities::Rotation()) names.push_back(g.id);
+    return names;
 }
 
 std::optional<std::string> activeGameMini::GameName(int index) {
-    const auto& games = Games();
-    if (index < 0 || index >= static_cast<int>(games.size())) return std::nullopt;
-    return games[static_cast<size_t>(index)];
+    auto game = Activities::RotationAt(index);
+    return game ? std::optional<std::string>(game->id) : std::nullopt;
 }
 
 void activeGameMini::OnEnable() {
@@ -63,20 +62,20 @@ void activeGameMini::OnEnable() {
 
 void activeGameMini::CreateGame() {
     try {
-        std::optional<std::string> name = GameName(activeObj);
-        if (!name) {
+        std::optional<Activities::MiniGame> chosen = Activities::RotationAt(activeObj);
+        if (!chosen) {
             Log::warn("mini-games: no game with index ", activeObj, "; nothing to show");
             return;
         }
-        Scene_Assiatnt::SoundCall = "GAMES_" + *name + "_";
-        menus::LogBareEvent("GAMES_" + *name + "_Started");
+        Scene_Assiatnt::SoundCall = "GAMES_" + chosen->id + "_";
+        menus::LogBareEvent("GAMES_" + chosen->id + "_Started");
         if (activeObj == 8) SetOrthographicSize(5);
-        GameObject* game = Content::current().Instantiate("Mini_Games/" + *name, gameObject());
+        GameObject* game = Content::current().Instantiate(chosen->templatePath, gameObject());
         if (!game) {
-            Log::warn("mini-games: the template \"Mini_Games/", *name, "\" could not be created");
+            Log::warn("mini-games: the template \"", chosen->templatePath, "\" could not be created");
             return;
         }
-        game->name = *name;
+        game->name = chosen->id;
         game->localScale = {1, 1, 1};
         game->SetActive(true);
         tempob = game;

@@ -50,6 +50,12 @@ struct AppTest : ::testing::Test {
         std::vector<std::string> errors;
         ASSERT_TRUE(content.Load(TT_SOURCE_DIR "/content", errors)) << ::testing::PrintToString(errors);
     }
+    // Only the shipped activities (manifests, their banks, scenes and templates) in the in-memory content.
+    void MountShippedActivities() {
+        std::vector<std::string> errors;
+        content.MountActivities(TT_SOURCE_DIR "/content", errors);
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Step(1 / 60.f);
