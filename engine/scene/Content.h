@@ -96,6 +96,9 @@ public:
     // Template paths the code relies on, checked by ValidateAll (TT_REQUIRES_RESOURCE).
     static bool RequireResource(const char* path);
 
+    // Puts a child under a parent of a tree that is not yet in the world.
+    static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
+
     // Scene data in memory, for tests: replaces or adds a scene / template from JSON text.
     void AddSceneText(const std::string& name, const std::string& json, bool appendToBuildList = true);
     void AddTemplateText(const std::string& path, const std::string& json);
@@ -106,7 +109,6 @@ private:
     struct Builder;
     bool buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors);
     std::unique_ptr<GameObject> buildTemplate(const std::string& path, LoadContext& outer, std::vector<std::string>& stack);
-    static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
 
     std::string dir_;
     std::vector<std::string> build_;
