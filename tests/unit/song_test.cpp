@@ -11,6 +11,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/MidiSong.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -228,6 +229,29 @@ TEST(SongPlayback, SameSamplesEveryRunAndTimingWithoutRendering) {
     quiet.Advance(1.0 / 60);
     EXPECT_FALSE(quiet.IsActive(v));
     EXPECT_NEAR(endedAt, 2.0, 1e-9);
+}
+
+TEST(SongPlayback, WithoutASoundFontASongIsSilenceOfItsLengthAndTheLogSaysWhy) {
+    std::vector<std::string> logged;
+    Log::Sink previous = Log::setSink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
+    Synth::Shared().SetSoundFontPath("/nonexistent/Missing.sf2");
+    AudioClip song;
+    std::string err;
+    ASSERT_TRUE(AudioClip::FromMidi("s", OneNote(60).Write("tt_song_silent"), song, err)) << err;
+    Mixer m;
+    double endedAt = -1;
+    m.SetOnVoiceEnded([&](int, double t) { endedAt = t; });
+    m.Play(&song);
+    std::vector<float> out;
+    for (int f = 0; f < 100; ++f) m.Advance(1.0 / 60, &out);
+    Synth::Shared().SetSoundFontPath(Synth::kDefaultSoundFont);
+    Log::setSink(previous);
+    EXPECT_EQ(Rms(out, 0, 1.6), 0.0);
+    EXPECT_NEAR(endedAt, 1.5, 1e-9);
+    std::string all;
+    for (auto& l : logged) all += l + "\n";
+    EXPECT_NE(all.find("/nonexistent/Missing.sf2"), std::string::npos) << all;
+    EXPECT_NE(all.find("apt-get install"), std::string::npos) << all;
 }
 
 TEST(SongPlayback, FadesMoveTheVolumeEvenlyAndCanStop) {
