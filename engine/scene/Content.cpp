@@ -192,8 +192,8 @@ std::vector<Value> Content::Records(const Value& each, std::string& error) const
         return out;
     }
     for (auto& [k, _] : each.asObject())
-        if (k != "from" && k != "where" && k != "sort") {
-            error = "unknown key \"" + k + "\" (from, where, sort)";
+        if (k != "from" && k != "where" && k != "sort" && k != "places") {
+            error = "unknown key \"" + k + "\" (from, where, sort, places)";
             return out;
         }
     const Value* from = each.find("from");
@@ -497,11 +497,23 @@ struct Content::Builder {
             ctx.error(error);
             return;
         }
+        const Value* places = each.find("places");
+        if (places && (!places->isArray() || places->size() < records.size())) {
+            ctx.objectPath = path;
+            ctx.field = "each";
+            ctx.error("places: expected a list of at least " + std::to_string(records.size()) + " places, one per record");
+            return;
+        }
         Value::Object shape;
         for (auto& [k, v] : entry.asObject())
             if (k != "each") shape.emplace_back(k, v);
         for (size_t n = 0; n < records.size(); ++n) {
             std::string missing;
+            if (places) {
+                Value::Object r = records[n].asObject();
+                r.emplace_back("place", (*places)[n]);
+                records[n] = Value(std::move(r));
+            }
             Value one = fillIn(Value(shape), records[n], n, missing);
             if (!missing.empty()) {
                 ctx.objectPath = path;

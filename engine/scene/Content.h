@@ -26,7 +26,8 @@
 //   {"each": {"from": "activities", "where": {"category": "Games"}, "sort": "rotation"}, ...object}
 // "from" is "activities" (the manifests, in list order) or "activities.FIELD" (every element of
 // each manifest's list FIELD, with the manifest's fields under it); "where" keeps the records
-// whose fields equal the given values; "sort" orders by a number field. In the rest of the
+// whose fields equal the given values; "sort" orders by a number field; "places" (optional) is
+// a list whose n-th element the n-th record reads as "{place}". In the rest of the
 // object, a string "{field}" becomes that field's value (of its type), "{field}" inside a longer
 // string is replaced by its text, and "{#}" is the record's place in the list (0, 1, ...).
 #include <map>
