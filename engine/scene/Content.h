@@ -52,6 +52,10 @@ public:
 
     // Reads build list, settings and asset banks. Errors name file and field.
     bool Load(const std::string& dir, std::vector<std::string>& errors);
+    // A further folder of the same shape (tests/content: the test rooms): its build list follows
+    // the loaded one, its banks add to the loaded ones, and its scenes and templates are found
+    // where the main folder has none of the name. Settings stay the main folder's.
+    bool AddFolder(const std::string& dir, std::vector<std::string>& errors);
     const std::string& dir() const { return dir_; }
     const std::vector<std::string>& buildList() const { return build_; }
 
