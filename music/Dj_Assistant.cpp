@@ -56,6 +56,8 @@ void Dj_Assistant::fade(Deck d) {
     cheer("Idle", d.dancer.get());
     d.fading = false;
     if (src->isActiveAndEnabled()) src->Stop();
+    // The deck is silent: its pad is back (also when no idle animation event calls the delay).
+    if (Button* b = d.button.get()) b->interactable = true;
 }
 
 void Dj_Assistant::Update() {

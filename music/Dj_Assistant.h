@@ -1,8 +1,8 @@
 #pragma once
 // The DJ decks: two pads, each starting the next of fifteen loops (one counter for both decks)
 // while it is held; letting go fades the deck out over 0.8 s and the dancers go back to idle.
-// A pressed pad's button is disabled until the deck's idle animation event (leftdelay /
-// rightdelay) gives it back.
+// A pressed pad's button is disabled until its deck falls silent or an idle animation event
+// (leftdelay / rightdelay) gives it back; the two pads come back alike.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -7,9 +7,9 @@
 namespace tt {
 
 void PlayAlongSpriteChange::CheckScene() {
-    Image* img = GetComponent<Image>();
+    UIImage* img = GetComponent<UIImage>();
     if (!img) {
-        Log::warn("PlayAlongSpriteChange ", path(), ": no Image on the object");
+        Log::warn("PlayAlongSpriteChange ", path(), ": no UIImage on the object");
         return;
     }
     img->sprite = isBlue ? sp2 : sp1;

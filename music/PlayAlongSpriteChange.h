@@ -2,11 +2,11 @@
 // A side-panel button image of Play Along with two looks: the normal sprite and the blue one
 // shown while the CD player's track is on stage (`isBlue`, process-wide).
 #include "engine/core/Component.h"
+#include "engine/render/Sprite.h"
 #include "engine/reflect/ReflectFwd.h"
 
 namespace tt {
 
-struct Sprite;
 
 class PlayAlongSpriteChange : public Component {
 public:

@@ -12,7 +12,9 @@
 #include "engine/ui/Image.h"
 #include "menus/MenuEvents.h"
 #include "menus/Scene_Assiatnt.h"
+#include "kit/SnapCarousel.h"
 #include "menus/SubSelection_Controller.h"
+#include "music/cardhandler.h"
 #include "music/PlayAlongSpriteChange.h"
 #include "shell/soundref.h"
 
@@ -95,6 +97,9 @@ void Playalong_Controller::OnSelectDancer(int index) {
     tempob = nullptr;
     if (index == kBlueTrack) setBlue(true);
     LogEvent("PA_" + previous + "_To_" + name);
+    // The track carousel shows the band on stage, whichever control switched it.
+    if (cardhandler* cards = cardhandler::instance.get())
+        if (SnapCarousel* s = cards->snap.get(); s && s->TargetPanel != index) s->PlaceOnPanel(index);
     Scene_Assiatnt::SoundCall = std::string("PlayAlong_") + name;
     GameObject* go = createTrack(index);
     if (!go) return;
@@ -114,7 +119,7 @@ void Playalong_Controller::ChangeBackTrack(int index) {
     }
     Track_List.clear();
     for (auto& b : Press_Track)
-        if (Image* img = b.get()) Track_List.push_back(img->gameObject());
+        if (UIImage* img = b.get()) Track_List.push_back(img->gameObject());
     GameObject* pressed = Press_Track[static_cast<size_t>(index)].get()
                               ? Press_Track[static_cast<size_t>(index)]->gameObject()
                               : nullptr;

@@ -17,7 +17,7 @@ namespace tt {
 
 struct AudioClip;
 class AudioSource;
-class Image;
+class UIImage;
 
 class Playalong_Controller : public Component {
 public:
@@ -28,7 +28,7 @@ public:
 
     Ref<GameObject> Side_Base;
     std::vector<const AudioClip*> Back_track;
-    std::vector<Ref<Image>> Press_Track;
+    std::vector<Ref<UIImage>> Press_Track;
     Ref<AudioSource> Back_Music;
     std::vector<Ref<GameObject>> Temp_List;
     std::vector<Ref<GameObject>> Track_List;
