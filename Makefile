@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 SHOTS ?= out/tour-shots
 
-.PHONY: run test deps build build-asan unit bench tour format clean contact-sheet
+.PHONY: run test deps build build-asan unit bench measure tour format clean contact-sheet
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,6 +38,10 @@ format:
 
 bench: build
 	@$(BUILD)/tt_bench --benchmark_min_time=0.2
+
+# The window's start-up, memory and CPU figures (README, performance), under Xvfb.
+measure: build
+	@sh scripts/measure-window.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) out
