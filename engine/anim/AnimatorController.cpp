@@ -212,7 +212,8 @@ void ReadState(Reader& r, const std::string& name, const Value& v, AnimatorContr
                 {"alpha", AnimProperty::Alpha, 1},
             };
             for (auto& [key, keys] : curves->asObject()) {
-                auto* p = std::find_if(std::begin(kProps), std::end(kProps), [&](auto& e) { return key == e.key; });
+                const std::string& name = key;  // a named copy: clang 14 cannot capture a binding
+                auto* p = std::find_if(std::begin(kProps), std::end(kProps), [&](auto& e) { return name == e.key; });
                 if (p == std::end(kProps)) {
                     r.error(field + ".curves." + key, "unknown property (position, scale, rotation, alpha)");
                     continue;

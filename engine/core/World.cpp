@@ -314,10 +314,12 @@ void World::destroyNow(GameObject* go) {
     notify(*go);
     std::unique_ptr<GameObject> owned;
     auto& list = go->parent_ ? go->parent_->children_ : (go->scene_ ? go->scene_->roots : active_->roots);
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
-    if (it != list.end()) {
-        owned = std::move(*it);
-        list.erase(it);
+    // Searched from the back: unloading a scene destroys its roots last first, and a search from
+    // the front made that quadratic in the number of roots.
+    auto rit = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == go; });
+    if (rit != list.rend()) {
+        owned = std::move(*rit);
+        list.erase(std::next(rit).base());
     }
     // owned goes out of scope here: children, components and their references die with it
 }
