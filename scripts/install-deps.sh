@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tapatune needs to build, test and run. Safe to run again:
-# it installs only what is missing. Uses sudo when not root. With --fuzz it adds clang and
+# it installs only what is missing. Uses sudo when not root. With --fuzz it adds clang 16 and
 # libFuzzer for make fuzz (make test does not need them).
 set -euo pipefail
 
@@ -14,7 +14,7 @@ packages=(
   xvfb xauth
 )
 if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang-16 libclang-rt-16-dev)
 fi
 
 # libsdl2-dev pulls in JACK headers; with the jackd2 runtime present, asking for its own -dev

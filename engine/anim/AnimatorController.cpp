@@ -212,8 +212,7 @@ void ReadState(Reader& r, const std::string& name, const Value& v, AnimatorContr
                 {"alpha", AnimProperty::Alpha, 1},
             };
             for (auto& [key, keys] : curves->asObject()) {
-                const std::string& name = key;  // a named copy: clang 14 cannot capture a binding
-                auto* p = std::find_if(std::begin(kProps), std::end(kProps), [&](auto& e) { return name == e.key; });
+                auto* p = std::find_if(std::begin(kProps), std::end(kProps), [&](auto& e) { return key == e.key; });
                 if (p == std::end(kProps)) {
                     r.error(field + ".curves." + key, "unknown property (position, scale, rotation, alpha)");
                     continue;

@@ -256,7 +256,7 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent, b
     // Components created before the object joined the world get their type now.
     std::function<void(GameObject&)> typeAll = [&](GameObject& g) {
         for (auto& c : g.components_)
-            if (!c->type_) c->type_ = TypeRegistry::Find(typeid(*c));
+            if (Component& comp = *c; !comp.type_) comp.type_ = TypeRegistry::Find(typeid(comp));
         for (auto& ch : g.children_) typeAll(*ch);
     };
     typeAll(*raw);
