@@ -1,6 +1,7 @@
 #include "analytics/GameDataEventCall.h"
 
 #include "analytics/GameDataAnalytics.h"
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 
@@ -8,10 +9,10 @@ namespace tt {
 
 namespace {
 std::string currentMode() {
-    return "Mode_" + std::to_string(SettingsStore::GetInt("ModeNum")) + "_" + SettingsStore::GetString("Mode");
+    return "Mode_" + std::to_string(SettingsStore::GetInt(Keys::ModeNum)) + "_" + SettingsStore::GetString(Keys::Mode);
 }
 std::string currentLevel() {
-    return "Level_" + std::to_string(SettingsStore::GetInt("LevelNum")) + "_" + SettingsStore::GetString("Level");
+    return "Level_" + std::to_string(SettingsStore::GetInt(Keys::LevelNum)) + "_" + SettingsStore::GetString(Keys::Level);
 }
 }  // namespace
 
@@ -21,15 +22,15 @@ void GameDataEventCall::Start() {
 }
 
 void GameDataEventCall::Mode(int n) {
-    SettingsStore::SetInt("ModeNum", n);
-    SettingsStore::SetString("Mode", name());
+    SettingsStore::SetInt(Keys::ModeNum, n);
+    SettingsStore::SetString(Keys::Mode, name());
     GameDataAnalytics::ReportCustomEvent(AnalyticsType::GameData,
                                          {"Mode_" + std::to_string(n) + "_" + name()});
 }
 
 void GameDataEventCall::startLevel(int n, const char* what) {
-    SettingsStore::SetInt("LevelNum", n);
-    SettingsStore::SetString("Level", name());
+    SettingsStore::SetInt(Keys::LevelNum, n);
+    SettingsStore::SetString(Keys::Level, name());
     send(what);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/SettingsStore.h"
@@ -48,7 +49,7 @@ void InitializeAnalytics_CB::Start() { StartSequence(StartService()); }
 
 Sequence InitializeAnalytics_CB::StartService() {
     co_await NextFrame();
-    SettingsStore::SetInt("MainSelectionTest", 1);
+    SettingsStore::SetInt(Keys::MainSelectionTest, 1);
     // The embedded service has no native dependencies to resolve: its check always completes
     // and succeeds. The crash switch is the only call that can fail, and it logs that itself.
     Analytics::SetCrashReporting(true);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/ArtTools.h"
+#include "app/Catalogue.h"
 #include "backends/sdl/Screenshot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -14,6 +15,8 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
+#include "menus/Activities.h"
+#include "parental/LinkCard.h"
 
 namespace fs = std::filesystem;
 
@@ -156,6 +159,7 @@ Process::Process(AppOptions opt) : opt_(std::move(opt)) {
     Analytics::SetFrameSource([] { return Time::frameCount; });
     Platform::SetDataDir(opt_.dataDir);
     Platform::SetCapturer(SaveFrameAsPng);
+    Platform::SetLinkFailureListener(LinkCard::Show);
     Screen::width = opt_.width;
     Screen::height = opt_.height;
     Platform::SetScreenSize(opt_.width, opt_.height);
@@ -200,6 +204,8 @@ int RunValidate(const AppOptions& opt) {
     World w;  // components may look at the world while they are built
     w.SetSceneSource(&c);
     c.ValidateAll(errors);
+    ValidateCatalogue(c, errors);
+    Activities::Validate(c, errors);
     ValidateArt(dir, errors);
     for (auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("content %s: %zu scenes, %zu error%s\n", dir.c_str(), c.buildList().size(), errors.size(),

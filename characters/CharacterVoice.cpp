@@ -1,5 +1,6 @@
 #include "characters/CharacterVoice.h"
 
+#include "app/Catalogue.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioSource.h"
@@ -27,15 +28,15 @@ void CharacterVoice::bind() {
 void CharacterVoice::OnEnable() { bind(); }
 
 void CharacterVoice::Start() {
-    if (SettingsStore::GetInt("Welcome") == 1) {
-        SettingsStore::SetInt("Welcome", 0);
+    if (SettingsStore::GetInt(Keys::Welcome) == 1) {
+        SettingsStore::SetInt(Keys::Welcome, 0);
         if (EventSystem) EventSystem->SetActive(false);
         if (Scroller) Scroller->setEnabled(false);
         if (ScrollAnim) ScrollAnim->setEnabled(true);
         Invoke([this] { StartSound(); }, kWelcomeDelay);
         return;
     }
-    const int card = SettingsStore::GetInt("Card");
+    const int card = SettingsStore::GetInt(Keys::Card);
     if (content) {
         if (card >= 0 && static_cast<size_t>(card) < pos.size())
             content->setAnchoredPosition({pos[card], content->anchoredPosition().y});
@@ -139,7 +140,7 @@ void CharacterVoice::PlayVoiceOver(int index) {
             Log::warn(path(), ": no voice-over for card ", index);
         }
     }
-    SettingsStore::SetInt("Card", index);
+    SettingsStore::SetInt(Keys::Card, index);
 }
 
 void CharacterVoice::HandleEvent(TrackEntry*, const SkeletonEvent& e) {

@@ -72,7 +72,7 @@ void VoiceLines::LoadSection(const Value& section, const std::string& file, std:
         }
         ++silent;
         const double seconds = EstimatedLength(text->asString());
-        std::vector<float> quiet(static_cast<size_t>(seconds * kAudioRate) * 2, 0.f);
+        std::vector<float> quiet(static_cast<size_t>(seconds * AudioRate()) * 2, 0.f);
         ClipRegistry::Default().Add(AudioClip::FromSamples(name, std::move(quiet)));
     }
     if (silent)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -128,7 +129,7 @@ void SnapCarousel::placeContentOn(int i) {
 // ---- set-up
 
 void SnapCarousel::Awake() {
-    startingPanel = SettingsStore::GetInt("SelectedMode");
+    startingPanel = SettingsStore::GetInt(Keys::SelectedMode);
     ScrollRect* s = GetComponent<ScrollRect>();
     if (!s) s = gameObject()->AddComponent<ScrollRect>();
     scroll_ = s;
@@ -429,8 +430,8 @@ void SnapCarousel::holdPagination() {
 // ---- selection
 
 void SnapCarousel::GoToPanel(int panelNumber) {
-    if (SettingsStore::GetInt("PlayButtonPressed") == 1) {
-        SettingsStore::SetInt("PlayButtonPressed", 0);
+    if (SettingsStore::GetInt(Keys::PlayButtonPressed) == 1) {
+        SettingsStore::SetInt(Keys::PlayButtonPressed, 0);
         StopAllSequences();
         switchAutoPlayOff();
     }

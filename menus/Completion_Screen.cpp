@@ -1,5 +1,6 @@
 #include "menus/Completion_Screen.h"
 
+#include "app/Catalogue.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -30,7 +31,7 @@ void Completion_Screen::Start() {
         AudioSource* out = winS.get();
         if (jingle && out && out->enabled()) out->PlayOneShot(jingle);
     }
-    menus::LogEvent("ActivityCompleted", "CategoryName", SettingsStore::GetString("SelectedCategory"), "ActivityName",
+    menus::LogEvent("ActivityCompleted", "CategoryName", SettingsStore::GetString(Keys::SelectedCategory), "ActivityName",
                     menus::WithoutSpaces(World::current().activeScene().name));
 }
 
@@ -58,7 +59,7 @@ Sequence Completion_Screen::PraiseThenDidIt(const AudioClip* line) {
 
 void Completion_Screen::LoadScene() {
     if (!SelectScene::FreeGame_bool) {
-        World::current().LoadScene("MiniGames");
+        World::current().LoadScene(Scenes::MiniGames);
         return;
     }
     if (LoadingHandler::_LoadsceneName && !LoadingHandler::_LoadsceneName->empty())

@@ -1,5 +1,6 @@
 #include "menus/FreeGameBtn.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/World.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
@@ -12,7 +13,7 @@ namespace tt {
 
 namespace {
 constexpr float kShownScale = 0.3f;
-bool OtherChain() { return SettingsStore::GetInt("FreeGamesBtns") == 1; }
+bool OtherChain() { return SettingsStore::GetInt(Keys::FreeGamesBtns) == 1; }
 }  // namespace
 
 void FreeGameBtn::Start() {

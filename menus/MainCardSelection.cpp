@@ -1,5 +1,6 @@
 #include "menus/MainCardSelection.h"
 
+#include "app/Catalogue.h"
 #include "characters/CharacterVoice.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Log.h"
@@ -33,13 +34,13 @@ void MainCardSelection::Pressed() {
     }
     menus::LogBareEvent("MS_" + menus::WithoutSpaces(name()));
     if (SkeletonPlayer* s = skeleton(); s && !animation.empty()) s->state().SetAnimation(0, animation, false);
-    if (name() == "PlayAlong") SettingsStore::SetInt("SelectedMode", 0);
+    if (name() == "PlayAlong") SettingsStore::SetInt(Keys::SelectedMode, 0);
     Invoke([this] { LoadCard(); }, kLoadDelay);
 }
 
 void MainCardSelection::LoadCard() {
     if (name() == "PlayAlong") SubSelection_Controller::playAlong_value = 0;
-    else if (LullabiesSelected) SettingsStore::SetInt("SelectedMode", 0);
+    else if (LullabiesSelected) SettingsStore::SetInt(Keys::SelectedMode, 0);
     if (!menus::SceneExists(SceneLoad)) {
         // An activity of a later build: logged, and the screen is given back to the child.
         Log::warn("MainCardSelection ", path(), ": scene \"", SceneLoad, "\" does not exist; staying");

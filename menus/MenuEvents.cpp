@@ -8,8 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
-#include "engine/platform/Platform.h"
-#include "engine/scene/Content.h"
+#include "parental/ParentalSupport.h"
 
 namespace tt::menus {
 
@@ -41,14 +40,7 @@ std::string WithoutSpaces(const std::string& s) {
     return out;
 }
 
-void OpenLink(const std::string& key) {
-    std::string url = Content::exists() ? Content::current().SettingString("links." + key) : "";
-    if (url.empty()) {
-        Log::warn("menus: no address for links.", key, " in the settings");
-        return;
-    }
-    Platform::OpenURL(url);
-}
+void OpenLink(const std::string& key) { OpenSettingsLink("links." + key, "menus"); }
 
 bool SceneExists(const std::string& name) {
     SceneSource* src = World::exists() ? World::current().sceneSource() : nullptr;

@@ -1,13 +1,14 @@
 #include "menus/RateUsDialog.h"
 
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 
 namespace tt {
 
 void RateUsDialog::Start() {
-    currentSessions = SettingsStore::GetInt("CurrentSessions") + 1;
-    SettingsStore::SetInt("CurrentSessions", currentSessions);
+    currentSessions = SettingsStore::GetInt(Keys::CurrentSessions) + 1;
+    SettingsStore::SetInt(Keys::CurrentSessions, currentSessions);
     SettingsStore::Save();
 }
 

@@ -1,5 +1,6 @@
 #include "menus/RateUsHandler.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
@@ -12,8 +13,6 @@
 namespace tt {
 
 namespace {
-constexpr const char* kCategoryScene = "SelectionScreenWithCards";
-constexpr const char* kMiniGamesScene = "New_SubSelection_MiniGames";
 constexpr int kMostPrompts = 3;  // over the life of the installation
 }  // namespace
 
@@ -49,7 +48,7 @@ void RateUsHandler::runEnd() {
 }
 
 void RateUsHandler::Rate() {
-    SettingsStore::SetInt("RateDone", 1);
+    SettingsStore::SetInt(Keys::RateDone, 1);
     if (InAppReview::Instance) InAppReview::Instance->ShowInGameRating();
     else Log::warn("RateUsHandler: no in-app review client in this process");
     runEnd();
@@ -65,31 +64,31 @@ void RateUsHandler::cross() {
 bool RateUsHandler::WaitForRateUs(const std::function<void()>& greeting) {
     if (!World::exists()) return false;
     const std::string& scene = World::current().activeScene().name;
-    if (scene != kCategoryScene && scene != kMiniGamesScene) return false;
+    if (scene != Scenes::SelectionScreenWithCards && scene != Scenes::New_SubSelection_MiniGames) return false;
     RateUsHandler* handler = instance.get();
     if (!handler) return false;
 
     auto greet = [&] {
-        if (greeting && SettingsStore::GetInt("Welcome") == 0) greeting();
+        if (greeting && SettingsStore::GetInt(Keys::Welcome) == 0) greeting();
     };
-    if (SettingsStore::GetInt("RateDone") != 0) {
+    if (SettingsStore::GetInt(Keys::RateDone) != 0) {
         greet();
         return false;
     }
-    const int counter = SettingsStore::GetInt("RateCounter");
-    const bool completed = SettingsStore::GetInt("Completed") == 1;
-    const int appeared = SettingsStore::GetInt("RateUsAppear");
+    const int counter = SettingsStore::GetInt(Keys::RateCounter);
+    const bool completed = SettingsStore::GetInt(Keys::Completed) == 1;
+    const int appeared = SettingsStore::GetInt(Keys::RateUsAppear);
     if (counter % 5 == 0 && completed && appeared < kMostPrompts) {
-        SettingsStore::SetInt("RateUsAppear", appeared + 1);
-    } else if (counter == 3 && SettingsStore::GetInt("FirstTime") == 0 && completed && appeared < kMostPrompts) {
-        SettingsStore::SetInt("RateUsAppear", appeared + 1);
-        SettingsStore::SetInt("RateCounter", 0);
-        SettingsStore::SetInt("FirstTime", 1);
+        SettingsStore::SetInt(Keys::RateUsAppear, appeared + 1);
+    } else if (counter == 3 && SettingsStore::GetInt(Keys::FirstTime) == 0 && completed && appeared < kMostPrompts) {
+        SettingsStore::SetInt(Keys::RateUsAppear, appeared + 1);
+        SettingsStore::SetInt(Keys::RateCounter, 0);
+        SettingsStore::SetInt(Keys::FirstTime, 1);
     } else {
         greet();
         return false;
     }
-    SettingsStore::SetInt("Completed", 0);
+    SettingsStore::SetInt(Keys::Completed, 0);
     if (greeting) handler->AddEnd(greeting);
     if (handler->rate) handler->rate->SetActive(true);
     else Log::warn("RateUsHandler: no prompt panel to show");

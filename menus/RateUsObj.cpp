@@ -1,5 +1,6 @@
 #include "menus/RateUsObj.h"
 
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "menus/RateUsHandler.h"
@@ -10,7 +11,7 @@ void RateUsObj::OnEnable() { StartSequence(StarRun()); }
 
 void RateUsObj::StarClick(int i) {
     b = i;
-    SettingsStore::SetInt("StarPref", i);
+    SettingsStore::SetInt(Keys::StarPref, i);
     StopAllSequences();
     StartSequence(StarRun());
 }

@@ -1,5 +1,6 @@
 #include "menus/Request_Review.h"
 
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "menus/RateUsHandler.h"
@@ -7,19 +8,19 @@
 namespace tt {
 
 void Request_Review::Start() {
-    if (SettingsStore::GetInt("IsReviewedCustom") <= 2 && SettingsStore::GetInt("IsReviewedCustom1") == 3 &&
-        SettingsStore::GetInt("rate") == 0) {
+    if (SettingsStore::GetInt(Keys::IsReviewedCustom) <= 2 && SettingsStore::GetInt(Keys::IsReviewedCustom1) == 3 &&
+        SettingsStore::GetInt(Keys::rate) == 0) {
         if (review_panel) review_panel->SetActive(true);
-        SettingsStore::SetInt("IsReviewedCustom", SettingsStore::GetInt("IsReviewedCustom") + 1);
-        SettingsStore::SetInt("IsReviewedCustom1", 0);
+        SettingsStore::SetInt(Keys::IsReviewedCustom, SettingsStore::GetInt(Keys::IsReviewedCustom) + 1);
+        SettingsStore::SetInt(Keys::IsReviewedCustom1, 0);
     }
-    SettingsStore::SetInt("IsReviewedCustom1", SettingsStore::GetInt("IsReviewedCustom1") + 1);
+    SettingsStore::SetInt(Keys::IsReviewedCustom1, SettingsStore::GetInt(Keys::IsReviewedCustom1) + 1);
 }
 
 void Request_Review::OnCheckRate() {
     if (review_panel) review_panel->SetActive(false);
     // Rated only once a grown-up has answered the gate: a child's tap switches nothing off.
-    RateUsHandler::OpenStorePageBehindGate([] { SettingsStore::SetInt("rate", 1); });
+    RateUsHandler::OpenStorePageBehindGate([] { SettingsStore::SetInt(Keys::rate, 1); });
 }
 
 void Request_Review::Later() {

@@ -1,5 +1,6 @@
 #include "menus/Request_ReviewNew.h"
 
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "menus/RateUsHandler.h"
@@ -9,9 +10,9 @@ namespace tt {
 void Request_ReviewNew::Awake() { instance = this; }
 
 void Request_ReviewNew::RequestReviewAndroid() {
-    const int calls = SettingsStore::GetInt("IsReviewedCustom") + 1;
-    SettingsStore::SetInt("IsReviewedCustom", calls);
-    if (SettingsStore::GetInt("rate") == 1) return;
+    const int calls = SettingsStore::GetInt(Keys::IsReviewedCustom) + 1;
+    SettingsStore::SetInt(Keys::IsReviewedCustom, calls);
+    if (SettingsStore::GetInt(Keys::rate) == 1) return;
     size_t panel;
     switch (calls) {
         case 4: panel = 0; break;
@@ -27,7 +28,7 @@ void Request_ReviewNew::OnCheckRate() {
     for (auto& p : review_panel)
         if (p) p->SetActive(false);
     // Rated only once a grown-up has answered the gate: a child's tap switches nothing off.
-    RateUsHandler::OpenStorePageBehindGate([] { SettingsStore::SetInt("rate", 1); });
+    RateUsHandler::OpenStorePageBehindGate([] { SettingsStore::SetInt(Keys::rate, 1); });
 }
 
 void Request_ReviewNew::Reflect(Reflector<Request_ReviewNew>& r) {

@@ -1,5 +1,6 @@
 #include "menus/Rotation_WithMousePoseNew.h"
 
+#include "app/Catalogue.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -10,7 +11,7 @@
 namespace tt {
 
 void Rotation_WithMousePoseNew::Start() {
-    int i = SettingsStore::GetInt("save_Index");
+    int i = SettingsStore::GetInt(Keys::save_Index);
     // The carousel opens on "SelectedMode", which the category screen does not write: it is made
     // to rest on the chosen category instead, or it would glide away from it (and its pagination
     // would show another panel). It lays itself out first, whichever of the two starts runs first.
@@ -24,7 +25,7 @@ void Rotation_WithMousePoseNew::Start() {
         Log::warn("Rotation_WithMousePoseNew ", path(), ": no position for panel ", i);
     }
     speak(i);
-    SettingsStore::SetInt("FirstTiemIndex", 1);
+    SettingsStore::SetInt(Keys::FirstTiemIndex, 1);
 }
 
 void Rotation_WithMousePoseNew::speak(int panel) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/SettingsStore.h"
@@ -13,11 +14,9 @@
 
 namespace tt {
 
-TT_REQUIRES_SCENE("New_SubSelection_MiniGames");
-
 void Scene_Assiatnt::OnCheckLoadScene() {
     // The panel that holds the button, so the carousel reopens on it when the child comes back.
-    if (GameObject* p = gameObject()->parent()) SettingsStore::SetInt("save_Index", p->GetSiblingIndex());
+    if (GameObject* p = gameObject()->parent()) SettingsStore::SetInt(Keys::save_Index, p->GetSiblingIndex());
     try {
         logSelection();
     } catch (const std::exception& e) {
@@ -34,12 +33,12 @@ void Scene_Assiatnt::logSelection() {
     if (miniGame) return;
     std::string activity = menus::WithoutSpaces(eventName);
     if (isSoundSceneClick) SoundCall = activity;
-    if (World::current().activeScene().name == "New_SubSelection_MiniGames" && gameObject()->name != "Home")
+    if (World::current().activeScene().name == Scenes::New_SubSelection_MiniGames && gameObject()->name != "Home")
         menus::LogBareEvent("GAMES_" + activity + "_Selected");
 }
 
 void Scene_Assiatnt::GotoSubScene(int value) {
-    SettingsStore::SetInt("id", 0);
+    SettingsStore::SetInt(Keys::id, 0);
     activeGameMini::activeObj = value;
 }
 

@@ -1,5 +1,6 @@
 #include "menus/SelectScene.h"
 
+#include "app/Catalogue.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -21,8 +22,6 @@
 namespace tt {
 
 namespace {
-constexpr const char* kHome = "SelectionScreenWithCards";
-constexpr const char* kSubSelection = "New_SubSelection";
 }  // namespace
 
 void SelectScene::OnEnable() {
@@ -30,7 +29,7 @@ void SelectScene::OnEnable() {
     if (GameObject* b = blackImage.get()) b->SetActive(false);
     if (GameObject* b = blackimage.get()) b->SetActive(false);
     if (RectTransform* h = HomeButton.get()) h->setAnchoredPosition({h->anchoredPosition().x, -15});
-    LoadingHandler::_LoadsceneName = kHome;
+    LoadingHandler::_LoadsceneName = Scenes::SelectionScreenWithCards;
 }
 
 void SelectScene::showCanvases(bool freeGames) {
@@ -62,7 +61,7 @@ void SelectScene::Start() {
         }
     } else {
         if (GameObject* e = eventsystem.get()) e->SetActive(true);
-        RectTransform* c = SettingsStore::GetInt("SwapModes") == 1 ? ContainAb.get() : Deafult.get();
+        RectTransform* c = SettingsStore::GetInt(Keys::SwapModes) == 1 ? ContainAb.get() : Deafult.get();
         useContent(c);
         if (c) c->setAnchoredPosition({rect_value.x, c->anchoredPosition().y});
     }
@@ -70,9 +69,9 @@ void SelectScene::Start() {
 }
 
 void SelectScene::SoundPlay(int i) {
-    SettingsStore::SetInt("CallBack", i);
+    SettingsStore::SetInt(Keys::CallBack, i);
     static constexpr int kSourceOf[] = {3, 2, 4, 1, 5, 0};
-    int stored = SettingsStore::GetInt("CallBack");
+    int stored = SettingsStore::GetInt(Keys::CallBack);
     if (stored < 0 || stored >= static_cast<int>(std::size(kSourceOf))) return;
     size_t source = static_cast<size_t>(kSourceOf[stored]);
     if (source < Clicksound_Array.size())
@@ -85,8 +84,8 @@ void SelectScene::OnCheckValueset(int i) {
     GameObject* pressed = es ? es->currentSelectedGameObject() : nullptr;
     if (pressed && pressed->parent()) category = pressed->parent()->name;
     menus::LogEvent("Category_selected", "Reason", "MainSelction", "CategoryName", category);
-    SettingsStore::SetInt("FirstTiemIndex", 0);
-    SettingsStore::SetInt("save_Index", i);
+    SettingsStore::SetInt(Keys::FirstTiemIndex, 0);
+    SettingsStore::SetInt(Keys::save_Index, i);
 }
 
 void SelectScene::saveStrip() {
@@ -95,7 +94,7 @@ void SelectScene::saveStrip() {
 
 void SelectScene::MainSel(int) {
     saveStrip();
-    World::current().LoadScene(kSubSelection);
+    World::current().LoadScene(Scenes::New_SubSelection);
 }
 
 void SelectScene::OinCheckLoadMusicVine() { MainSel(0); }
@@ -103,7 +102,7 @@ void SelectScene::OinCheckLoadMusicVine() { MainSel(0); }
 void SelectScene::OnCheckOctaPus() {
     saveStrip();
     menus::LogEvent("Category_selected", "Reason", "MainSelction", "CategoryName", "Musicquarium");
-    World::current().LoadScene(kSubSelection);
+    World::current().LoadScene(Scenes::New_SubSelection);
 }
 
 void SelectScene::GotoScene(std::string sceneName) {
@@ -114,7 +113,7 @@ void SelectScene::GotoScene(std::string sceneName) {
 
 void SelectScene::GotoSubScene(int value) { activeGameMini::activeObj = value; }
 
-void SelectScene::MatchPlayClick() { World::current().LoadScene("MatchingGame"); }
+void SelectScene::MatchPlayClick() { World::current().LoadScene(Scenes::MatchingGame); }
 
 void SelectScene::MainSelFreegame() {
     menus::LogEvent("Category_selected", "Reason", "MainSelction", "CategoryName", "FreeGames");
@@ -146,7 +145,7 @@ void SelectScene::WaitPanel() { showCanvases(false); }
 
 void SelectScene::ClickOnAbout(GameObject* p) {
     if (p) p->SetActive(true);
-    SettingsStore::SetString("ParentalReason", "SettingPanel");
+    SettingsStore::SetString(Keys::ParentalReason, "SettingPanel");
     menus::LogEvent("ParentsPopupShown", "reason", "SettingPanel");
 }
 

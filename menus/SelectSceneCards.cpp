@@ -1,5 +1,6 @@
 #include "menus/SelectSceneCards.h"
 
+#include "app/Catalogue.h"
 #include "characters/CharacterVoice.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -22,13 +23,7 @@
 
 namespace tt {
 
-TT_REQUIRES_SCENE("SelectionScreenWithCards");
-TT_REQUIRES_SCENE("New_SubSelection");
-
 namespace {
-constexpr const char* kHome = "SelectionScreenWithCards";
-constexpr const char* kSubSelection = "New_SubSelection";
-constexpr const char* kMatchingGame = "MatchingGame";
 }  // namespace
 
 void SelectSceneCards::OnEnable() {
@@ -37,7 +32,7 @@ void SelectSceneCards::OnEnable() {
     // The panel always comes back closed here, so free-games mode ends with the visit.
     FreeGame_bool = false;
     SelectScene::FreeGame_bool = false;
-    LoadingHandler::_LoadsceneName = kHome;
+    LoadingHandler::_LoadsceneName = Scenes::SelectionScreenWithCards;
     if (GameObject* b = blackimage.get()) b->SetActive(false);
     if (RectTransform* p = panel.get()) p->gameObject()->localPosition.y = -70;
     if (RectTransform* a = adult.get()) a->setAnchoredPosition({a->anchoredPosition().x, -20});
@@ -56,10 +51,10 @@ void SelectSceneCards::WaitForRateUs() {
 }
 
 void SelectSceneCards::SoundPlay(int i) {
-    SettingsStore::SetInt("CallBack", i);
+    SettingsStore::SetInt(Keys::CallBack, i);
     // Which source sounds for which category: the order the clicks were recorded in.
     static constexpr int kSourceOf[] = {3, 2, 4, 1, 5, 0};
-    int stored = SettingsStore::GetInt("CallBack");
+    int stored = SettingsStore::GetInt(Keys::CallBack);
     if (stored < 0 || stored >= static_cast<int>(std::size(kSourceOf))) return;
     size_t source = static_cast<size_t>(kSourceOf[stored]);
     if (source >= Clicksound_Array.size()) {
@@ -76,8 +71,8 @@ void SelectSceneCards::OnCheckValueset(int i) {
     if (pressed && pressed->parent()) category = pressed->parent()->name;
     else Log::warn("SelectSceneCards: no pressed button for the category event");
     menus::LogEvent("Category_selected", "Reason", "MainSelction", "CategoryName", category);
-    SettingsStore::SetInt("FirstTiemIndex", 0);
-    SettingsStore::SetInt("save_Index", i);
+    SettingsStore::SetInt(Keys::FirstTiemIndex, 0);
+    SettingsStore::SetInt(Keys::save_Index, i);
 }
 
 void SelectSceneCards::saveStrip() {
@@ -86,7 +81,7 @@ void SelectSceneCards::saveStrip() {
 
 void SelectSceneCards::MainSel(int) {
     saveStrip();
-    World::current().LoadScene(kSubSelection);
+    World::current().LoadScene(Scenes::New_SubSelection);
 }
 
 void SelectSceneCards::OinCheckLoadMusicVine() { MainSel(0); }
@@ -94,7 +89,7 @@ void SelectSceneCards::OinCheckLoadMusicVine() { MainSel(0); }
 void SelectSceneCards::OnCheckOctaPus() {
     saveStrip();
     menus::LogEvent("Category_selected", "Reason", "MainSelction", "CategoryName", "Musicquarium");
-    World::current().LoadScene(kSubSelection);
+    World::current().LoadScene(Scenes::New_SubSelection);
 }
 
 void SelectSceneCards::GotoScene(std::string sceneName) {
@@ -106,7 +101,7 @@ void SelectSceneCards::GotoScene(std::string sceneName) {
 
 void SelectSceneCards::GotoSubScene(int value) { activeGameMini::activeObj = value; }
 
-void SelectSceneCards::MatchPlayClick() { World::current().LoadScene(kMatchingGame); }
+void SelectSceneCards::MatchPlayClick() { World::current().LoadScene(Scenes::MatchingGame); }
 
 void SelectSceneCards::MainSelFreegame() {
     menus::LogEvent("Category_selected", "Reason", "MainSelction", "CategoryName", "FreeGames");
@@ -143,7 +138,7 @@ void SelectSceneCards::ClickOnAbout(GameObject* p) {
     if (soundref* s = soundref::instance.get()) s->playTap();
     if (p) p->SetActive(true);
     else Log::warn("SelectSceneCards ", path(), ": ClickOnAbout without a gate object");
-    SettingsStore::SetString("ParentalReason", "SettingPanel");
+    SettingsStore::SetString(Keys::ParentalReason, "SettingPanel");
     menus::LogEvent("ParentsPopupShown", "reason", "SettingPanel");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Catalogue.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Analytics.h"
@@ -17,7 +18,7 @@ constexpr const char* kAsk = "Rate our game";
 constexpr const char* kRest = "resting";
 const char* const kRatedNames[] = {"OneStar", "TwoStar", "ThreeStar", "FourStar", "FiveStar"};
 
-bool EffectsOn() { return SettingsStore::GetInt("sfx") == 0; }
+bool EffectsOn() { return SettingsStore::GetInt(Keys::sfx) == 0; }
 }  // namespace
 
 void Star_Controller::OnEnable() {

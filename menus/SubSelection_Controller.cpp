@@ -1,5 +1,6 @@
 #include "menus/SubSelection_Controller.h"
 
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
@@ -17,15 +18,15 @@ void SubSelection_Controller::OnEnable() {
 
 void SubSelection_Controller::GotoSubScene(int value) { activeGameMini::activeObj = value; }
 
-void SubSelection_Controller::GetIndex(int id) { SettingsStore::SetInt("id", id); }
+void SubSelection_Controller::GetIndex(int id) { SettingsStore::SetInt(Keys::id, id); }
 
 void SubSelection_Controller::OnCheckPlayAlong(int index) {
-    SettingsStore::SetInt("SelectedMode", index);
+    SettingsStore::SetInt(Keys::SelectedMode, index);
     playAlong_value = index;
 }
 
 void SubSelection_Controller::OnCheckLulliabase(int index) {
-    SettingsStore::SetInt("SelectedMode", index);
+    SettingsStore::SetInt(Keys::SelectedMode, index);
     LullabiesSelection::LullabiisNum = index;
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "analytics/GameDataEventCall.h"
+#include "app/Catalogue.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,38 +13,34 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Content.h"
 #include "engine/tween/Tween.h"
+#include "menus/Activities.h"
+#include "menus/FreeGameBtn.h"
 #include "menus/MenuEvents.h"
 #include "menus/Scene_Assiatnt.h"
 #include "menus/SelectScene.h"
-#include "menus/FreeGameBtn.h"
 #include "shell/LoadingHandler.h"
 #include "shell/soundref.h"
 #include "shell/splash.h"
 
 namespace tt {
 
-TT_REQUIRES_SCENE("MiniGames");
-
 namespace {
-constexpr const char* kHubScene = "MiniGames";
-bool InHubScene() { return World::current().activeScene().name == kHubScene; }
+bool InHubScene() { return World::current().activeScene().name == Scenes::MiniGames; }
 
 template <class T> T* At(const std::vector<Ref<T>>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
 }
 }  // namespace
 
-const std::vector<std::string>& activeGameMini::Games() {
-    static const std::vector<std::string> games = {
-        "Space",     "FruitBasket",      "DogBath",         "CatchGifts",      "BlueSeaFish", "BrushTeethRabbit",
-        "CatchThingsBoat", "CollectFruitMonkey", "SnowManDressup", "TrainCollection", "PandaInMaze", "HotAirBaloon"};
-    return games;
+std::vector<std::string> activeGameMini::Games() {
+    std::vector<std::string> names;
+    for (auto& g : Activities::Rotation()) names.push_back(g.id);
+    return names;
 }
 
 std::optional<std::string> activeGameMini::GameName(int index) {
-    const auto& games = Games();
-    if (index < 0 || index >= static_cast<int>(games.size())) return std::nullopt;
-    return games[static_cast<size_t>(index)];
+    auto game = Activities::RotationAt(index);
+    return game ? std::optional<std::string>(game->id) : std::nullopt;
 }
 
 void activeGameMini::OnEnable() {
@@ -65,24 +62,24 @@ void activeGameMini::OnEnable() {
 
 void activeGameMini::CreateGame() {
     try {
-        std::optional<std::string> name = GameName(activeObj);
-        if (!name) {
+        std::optional<Activities::MiniGame> chosen = Activities::RotationAt(activeObj);
+        if (!chosen) {
             Log::warn("mini-games: no game with index ", activeObj, "; nothing to show");
             return;
         }
-        Scene_Assiatnt::SoundCall = "GAMES_" + *name + "_";
-        menus::LogBareEvent("GAMES_" + *name + "_Started");
+        Scene_Assiatnt::SoundCall = "GAMES_" + chosen->id + "_";
+        menus::LogBareEvent("GAMES_" + chosen->id + "_Started");
         if (activeObj == 8) SetOrthographicSize(5);
-        GameObject* game = Content::current().Instantiate("Mini_Games/" + *name, gameObject());
+        GameObject* game = Content::current().Instantiate(chosen->templatePath, gameObject());
         if (!game) {
-            Log::warn("mini-games: the template \"Mini_Games/", *name, "\" could not be created");
+            Log::warn("mini-games: the template \"", chosen->templatePath, "\" could not be created");
             return;
         }
-        game->name = *name;
+        game->name = chosen->id;
         game->localScale = {1, 1, 1};
         game->SetActive(true);
         tempob = game;
-        SettingsStore::SetString("NewHomeEvent", game->name);
+        SettingsStore::SetString(Keys::NewHomeEvent, game->name);
     } catch (const std::exception& e) {
         Log::warn("mini-games: starting game ", activeObj, " failed: ", e.what());
     }
@@ -106,7 +103,7 @@ void activeGameMini::OnCheckLoadNewScreen() {
     } catch (const std::exception& e) {
         Log::warn("mini-games: reporting the completion failed: ", e.what());
     }
-    LoadingHandler::_LoadsceneName = kHubScene;
+    LoadingHandler::_LoadsceneName = Scenes::MiniGames;
     if (Celebration.empty()) return;
     int c = Random::Range(0, static_cast<int>(Celebration.size()));
     for (auto& overlay : Celebration)
@@ -117,16 +114,16 @@ void activeGameMini::OnCheckLoadNewScreen() {
 void activeGameMini::OnCheckLoadCompletion() {
     OnCheckLoadNewScreen();
     DestroyGame();
-    SettingsStore::SetInt("RateCounter", SettingsStore::GetInt("RateCounter") + 1);
-    SettingsStore::SetInt("Completed", 1);
+    SettingsStore::SetInt(Keys::RateCounter, SettingsStore::GetInt(Keys::RateCounter) + 1);
+    SettingsStore::SetInt(Keys::Completed, 1);
     Advance();
 }
 
 void activeGameMini::NextLevelBtn() {
     LoadingHandler::backPressed = false;
-    menus::LogEvent("ActivitySwitched", "CategoryName", SettingsStore::GetString("SelectedCategory"), "ActivityName",
+    menus::LogEvent("ActivitySwitched", "CategoryName", SettingsStore::GetString(Keys::SelectedCategory), "ActivityName",
                     menus::WithoutSpaces(World::current().activeScene().name));
-    LoadingHandler::_LoadsceneName = kHubScene;
+    LoadingHandler::_LoadsceneName = Scenes::MiniGames;
     if (InHubScene()) {
         DestroyGame();
         SetOrthographicSize(3.6f);
@@ -143,25 +140,25 @@ void activeGameMini::NextLevelBtn() {
         }
     }
     Advance();
-    World::current().LoadScene(kHubScene);
+    World::current().LoadScene(Scenes::MiniGames);
 }
 
 void activeGameMini::SoundNextLevelBtn() {
-    if (SettingsStore::GetInt("FreeGamesBtns") == 1) {
+    if (SettingsStore::GetInt(Keys::FreeGamesBtns) == 1) {
         FreeGameBtn::on = false;
         activeObj = 0;
-        LoadingHandler::_LoadsceneName = kHubScene;
-        World::current().LoadScene(kHubScene);
+        LoadingHandler::_LoadsceneName = Scenes::MiniGames;
+        World::current().LoadScene(Scenes::MiniGames);
     } else if (!SelectScene::FreeGame_bool) {
         return;
     } else if (activeObj == 0) {
         activeObj = 1;
         if (GameObject* panel = loading_panel.get()) panel->SetActive(true);
-        LoadingHandler::_LoadsceneName = "SoundScene";
+        LoadingHandler::_LoadsceneName = Scenes::SoundScene;
     } else {
         activeObj = 0;
-        LoadingHandler::_LoadsceneName = kHubScene;
-        World::current().LoadScene(kHubScene);
+        LoadingHandler::_LoadsceneName = Scenes::MiniGames;
+        World::current().LoadScene(Scenes::MiniGames);
     }
 }
 

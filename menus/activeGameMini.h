@@ -34,8 +34,8 @@ public:
     static inline int activeObj = 0;               // index 0 to 11 of the current mini-game
     static inline Ref<activeGameMini> intsnace;    // the hub of the current scene
 
-    // The rotation's game names by index; the template is "Mini_Games/" + name.
-    static const std::vector<std::string>& Games();
+    // The rotation's game names by index, from the activity manifests (menus/Activities.h).
+    static std::vector<std::string> Games();
     static std::optional<std::string> GameName(int index);
 
     void OnEnable() override;

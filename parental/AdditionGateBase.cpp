@@ -1,5 +1,6 @@
 #include "parental/AdditionGateBase.h"
 
+#include "app/Catalogue.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -79,7 +80,7 @@ void AdditionGateBase::SetButtonsLive(bool live) {
 }
 
 void AdditionGateBase::Ask(std::string reason) {
-    SettingsStore::SetString("ParentalReason", reason);
+    SettingsStore::SetString(Keys::ParentalReason, reason);
     Analytics::LogEvent("ParentsPopupShown", {{"reason", reason}});
     gameObject()->SetActive(false);
     gameObject()->SetActive(true);
@@ -92,7 +93,7 @@ void AdditionGateBase::Guard(std::function<void()> onRight, std::function<void()
 
 void AdditionGateBase::LogClosed(const char* result) {
     Analytics::LogEvent("ParentsPopupClosed",
-                        {{"reason", SettingsStore::GetString("ParentalReason")}, {"result", result}});
+                        {{"reason", SettingsStore::GetString(Keys::ParentalReason)}, {"result", result}});
 }
 
 void AdditionGateBase::CheckAnswer(int val) {
@@ -135,7 +136,7 @@ Sequence AdditionGateBase::Answer(int val) {
             guarded->SetActive(true);
         } else if (rateUs) {
             OpenSettingsLink("links.storePage", "AdditionParentalPanel");
-            SettingsStore::SetInt("rateus", 1);
+            SettingsStore::SetInt(Keys::rateus, 1);
         }
     } else {
         LogClosed("Wrong");

@@ -1,5 +1,6 @@
 #include "parental/AdditionParentalPanel.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
@@ -34,7 +35,7 @@ void AdditionParentalPanel::HideOnOpening() {
 }
 
 void AdditionParentalPanel::ShowOnClosing() {
-    if (SettingsStore::GetInt("SwapModes") != 0) SetShown(off_objabtest.get(), true);
+    if (SettingsStore::GetInt(Keys::SwapModes) != 0) SetShown(off_objabtest.get(), true);
     else SetShown(off_obj.get(), true);
 }
 

@@ -8,7 +8,7 @@
 // the loading screen's rate link): do not open the page, ask the gate for it.
 //
 //   AdditionParentalPanel::AskForLink("RateUs", "links.storePage");
-//   AdditionParentalPanel::AskFor("RateUs", [] { SettingsStore::SetInt("RateDone", 1); ... },
+//   AdditionParentalPanel::AskFor("RateUs", [] { SettingsStore::SetInt(Keys::RateDone, 1); ... },
 //                                 [this] { /* the gate has closed, whatever the answer */ });
 //
 // AskFor writes the reason and logs the shown event itself, opens the gate with a fresh question

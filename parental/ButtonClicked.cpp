@@ -1,5 +1,6 @@
 #include "parental/ButtonClicked.h"
 
+#include "app/Catalogue.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Analytics.h"
@@ -25,7 +26,7 @@ void ButtonClicked::Send(bool offerObject) {
     } else if (GameObject* obj = offerObject ? gameObjectParameter.get() : nullptr) {
         if (SendMessageToTraget == "DeativeObj")
             Analytics::LogEvent("ParentsPopupClosed",
-                                {{"reason", SettingsStore::GetString("ParentalReason")}, {"result", "Close"}});
+                                {{"reason", SettingsStore::GetString(Keys::ParentalReason)}, {"result", "Close"}});
         SendMessageTo(*target, SendMessageToTraget, Value(), obj);
     } else {
         SendMessageTo(*target, SendMessageToTraget);

@@ -22,7 +22,8 @@ void ShowSprite(GameObject* go, const Sprite* sprite);
 void SetShown(GameObject* go, bool shown);
 
 // The address of a link kept in content/settings.json ("links.storePage"), opened in the
-// browser; a missing address is logged and nothing opens.
+// browser; a missing address is logged and nothing opens. Every link out of the application
+// goes through here; one the system cannot open reaches the grown-up as a card (LinkCard).
 void OpenSettingsLink(const std::string& dottedKey, const char* who);
 
 }  // namespace tt

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libbox2d-dev libfluidsynth-dev timgm6mb-soundfont
+  libbox2d-dev libfluidsynth-dev timgm6mb-soundfont abcmidi
   nlohmann-json3-dev libsqlite3-dev libpng-dev libcairo2-dev librsvg2-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core espeak-ng sox python3

@@ -1,5 +1,6 @@
 #include "shell/AbTesting.h"
 
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 
@@ -7,8 +8,8 @@ namespace tt {
 
 void AbTesting::OnEnable() {
     InvokeRepeating([] {
-        SettingsStore::SetInt("SwapModes", 1);
-        SettingsStore::SetInt("FreeGamesBtns", 1);
+        SettingsStore::SetInt(Keys::SwapModes, 1);
+        SettingsStore::SetInt(Keys::FreeGamesBtns, 1);
     }, kPeriod, kPeriod);
 }
 

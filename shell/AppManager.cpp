@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Catalogue.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 
@@ -18,14 +19,14 @@ int64_t AppManager::BinaryTimestamp(std::chrono::system_clock::time_point t) {
 
 void AppManager::Awake() {
     if (!Instance) Instance = this;
-    if (SettingsStore::GetInt("IsGameStartfromInitial") != 0) {
-        isAudioOn = SettingsStore::GetInt("isAudioOn");
+    if (SettingsStore::GetInt(Keys::IsGameStartfromInitial) != 0) {
+        isAudioOn = SettingsStore::GetInt(Keys::isAudioOn);
         return;
     }
-    SettingsStore::SetString("sysString", std::to_string(BinaryTimestamp(std::chrono::system_clock::now())));
-    SettingsStore::SetInt("isAudioOn", 1);
-    SettingsStore::SetInt("isBackFromMiniGameScreen", 0);
-    SettingsStore::SetFloat("MainMenuScrollBarValue", 0.0f);
+    SettingsStore::SetString(Keys::sysString, std::to_string(BinaryTimestamp(std::chrono::system_clock::now())));
+    SettingsStore::SetInt(Keys::isAudioOn, 1);
+    SettingsStore::SetInt(Keys::isBackFromMiniGameScreen, 0);
+    SettingsStore::SetFloat(Keys::MainMenuScrollBarValue, 0.0f);
     isAudioOn = 1;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/CamSize.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/VideoPlayer.h"
@@ -22,7 +23,7 @@ void CamSize::Start() {
     } else {
         Log::warn("CamSize on ", path(), ": no video player on its object");
     }
-    Invoke([] { LoadingHandler::_LoadsceneName = "SelectionScreenWithCards"; }, 6.0);
+    Invoke([] { LoadingHandler::_LoadsceneName = Scenes::SelectionScreenWithCards; }, 6.0);
 }
 
 void CamSize::Reflect(Reflector<CamSize>& r) {

@@ -1,28 +1,27 @@
 #include "shell/LoadingHandler.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Content.h"
 #include "menus/Scene_Assiatnt.h"
 #include "parental/AdditionParentalPanel.h"
+#include "parental/ParentalSupport.h"
 
 namespace tt {
-
-TT_REQUIRES_SCENE("SelectionScreenWithCards");
 
 void LoadingHandler::OnEnable() {
     const std::string& scene = World::current().activeScene().name;
     // Callers show the panel first and write the target after, so this default only stands
     // when nobody writes one during the first wait.
-    if (scene != "Lullabies" && scene != "MiniGames") {
-        _LoadsceneName = "SelectionScreenWithCards";
-    } else if (scene == "MiniGames" && backPressed) {
+    if (scene != Scenes::Lullabies && scene != Scenes::MiniGames) {
+        _LoadsceneName = Scenes::SelectionScreenWithCards;
+    } else if (scene == Scenes::MiniGames && backPressed) {
         backPressed = false;
-        _LoadsceneName = "New_SubSelection_MiniGames";
+        _LoadsceneName = Scenes::New_SubSelection_MiniGames;
     }
     StartSequence(LoadingSequence());
 }
@@ -77,11 +76,8 @@ void LoadingHandler::Rate() {
     bool asked = AdditionParentalPanel::AskFor(
         "RateUs",
         [] {
-            SettingsStore::SetInt("RateDone", 1);
-            // The address is configuration, never a literal in code.
-            std::string store = Content::exists() ? Content::current().SettingString("links.storePage") : std::string();
-            if (store.empty()) Log::error("LoadingHandler.Rate: no \"links.storePage\" in the settings");
-            else Platform::OpenURL(store);
+            SettingsStore::SetInt(Keys::RateDone, 1);
+            OpenSettingsLink("links.storePage", "LoadingHandler.Rate");
         },
         goOn);
     if (!asked) goOn();

@@ -1,6 +1,7 @@
 #include "shell/Loadscene.h"
 
 #include "analytics/InitializeAnalytics_CB.h"
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
@@ -11,8 +12,6 @@
 #include "shell/LoadingHandler.h"
 
 namespace tt {
-
-TT_REQUIRES_SCENE("SelectionScreenWithCards");
 
 namespace {
 // Bare-name events go through the wrapper. It lives in the first scene, so once that scene is
@@ -37,8 +36,8 @@ void Loadscene::OnMouseDown() {
 void Loadscene::OnMouseUp() { GoHome(); }
 
 void Loadscene::OnCheckLoadscene() {
-    SettingsStore::SetInt("Completed", 1);
-    SettingsStore::SetInt("RateCounter", SettingsStore::GetInt("RateCounter") + 1);
+    SettingsStore::SetInt(Keys::Completed, 1);
+    SettingsStore::SetInt(Keys::RateCounter, SettingsStore::GetInt(Keys::RateCounter) + 1);
     Tweens::KillAll();
     GoHome();
 }
@@ -46,18 +45,18 @@ void Loadscene::OnCheckLoadscene() {
 void Loadscene::GoHome() {
     if (isselection) return;
     if (ispianoScene) scenename = gameObject()->name;
-    bool inMiniGames = World::current().activeScene().name == "MiniGames";
+    bool inMiniGames = World::current().activeScene().name == Scenes::MiniGames;
     if (inMiniGames) {
-        LogBareEvent(SettingsStore::GetString("NewHomeEvent") + "_HomeButton");
+        LogBareEvent(SettingsStore::GetString(Keys::NewHomeEvent) + "_HomeButton");
         LoadingHandler::backPressed = true;
     }
-    LoadingHandler::_LoadsceneName = "SelectionScreenWithCards";
-    World::current().LoadScene(inMiniGames ? "New_SubSelection_MiniGames" : "SelectionScreenWithCards");
+    LoadingHandler::_LoadsceneName = Scenes::SelectionScreenWithCards;
+    World::current().LoadScene(inMiniGames ? Scenes::New_SubSelection_MiniGames : Scenes::SelectionScreenWithCards);
 }
 
 void Loadscene::BAckTo(int val) { levelloaded = val; }
 
-void Loadscene::Clicked() { World::current().LoadScene("SelectionScreenWithCards"); }
+void Loadscene::Clicked() { World::current().LoadScene(Scenes::SelectionScreenWithCards); }
 
 void Loadscene::Clicked2(const std::string& templatePath) {
     Content::current().Instantiate(templatePath);

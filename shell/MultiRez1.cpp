@@ -1,5 +1,6 @@
 #include "shell/MultiRez1.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
@@ -11,7 +12,7 @@ void MultiRez1::OnEnable() {
     if (!splash::istab) return;
     if (Camera* cam = Camera::main()) cam->orthographicSize = orthographicSize;
     GameObject* go = gameObject();
-    if (World::current().activeScene().name == "Piano") {
+    if (World::current().activeScene().name == Scenes::Piano) {
         go->localPosition = {0, -2.56f, 0};
         go->localScale = {1.22f, 1.22f, 1};
     } else {

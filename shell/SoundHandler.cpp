@@ -1,5 +1,6 @@
 #include "shell/SoundHandler.h"
 
+#include "app/Catalogue.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
@@ -24,8 +25,8 @@ void SharedClick() {
 
 void SoundHandler::Awake() {
     // Applied both ways: a setting that reads on leaves every source as the scene data has it.
-    const bool effectsOff = SettingsStore::GetInt("sfx") == 1;
-    const bool musicOff = SettingsStore::GetInt("bgm") == 1;
+    const bool effectsOff = SettingsStore::GetInt(Keys::sfx) == 1;
+    const bool musicOff = SettingsStore::GetInt(Keys::bgm) == 1;
     AudioSource::SetKindEnabled(AudioKind::Effect, !effectsOff);
     AudioSource::SetKindEnabled(AudioKind::Music, !musicOff);
     // With a setting on the scene data shows the on icon already.
@@ -34,25 +35,25 @@ void SoundHandler::Awake() {
 }
 
 void SoundHandler::SetEffects(bool on) {
-    SettingsStore::SetInt("sfx", on ? 0 : 1);
+    SettingsStore::SetInt(Keys::sfx, on ? 0 : 1);
     AudioSource::SetKindEnabled(AudioKind::Effect, on);
     ShowPair(sfxOn.get(), sfxOff.get(), on);
 }
 
 void SoundHandler::SetMusic(bool on) {
-    SettingsStore::SetInt("bgm", on ? 0 : 1);
+    SettingsStore::SetInt(Keys::bgm, on ? 0 : 1);
     AudioSource::SetKindEnabled(AudioKind::Music, on);
     ShowPair(bgmOn.get(), bgmOff.get(), on);
 }
 
 void SoundHandler::toggleSFX() {
-    SetEffects(SettingsStore::GetInt("sfx") != 0);
+    SetEffects(SettingsStore::GetInt(Keys::sfx) != 0);
     SharedClick();
 }
 
 void SoundHandler::toggleBGM() {
     SharedClick();  // the music toggle always clicks before it switches
-    SetMusic(SettingsStore::GetInt("bgm") != 0);
+    SetMusic(SettingsStore::GetInt(Keys::bgm) != 0);
 }
 
 void SoundHandler::Reflect(Reflector<SoundHandler>& r) {

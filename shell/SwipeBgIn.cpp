@@ -1,12 +1,11 @@
 #include "shell/SwipeBgIn.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Content.h"
 
 namespace tt {
-
-TT_REQUIRES_SCENE("SelectionScreenWithCards");
 
 void SwipeBgIn::OnEnable() {
     isplayedAnim = true;
@@ -15,7 +14,7 @@ void SwipeBgIn::OnEnable() {
 
 Sequence SwipeBgIn::LoadBehind() {
     co_await NextFrame();
-    auto op = World::current().LoadSceneAsync("SelectionScreenWithCards");
+    auto op = World::current().LoadSceneAsync(Scenes::SelectionScreenWithCards);
     op->allowSceneActivation = false;
     while (!op->isDone) {
         if (op->progress >= 0.9f) op->allowSceneActivation = true;

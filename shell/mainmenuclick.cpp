@@ -1,5 +1,6 @@
 #include "shell/mainmenuclick.h"
 
+#include "app/Catalogue.h"
 #include "engine/core/World.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
@@ -10,7 +11,7 @@ namespace tt {
 TT_REQUIRES_RESOURCE("Canvas");
 
 void mainmenuclick::Start() {
-    SettingsStore::SetInt("CallBack", -1);
+    SettingsStore::SetInt(Keys::CallBack, -1);
     if (checkGo) {
         Content::current().Instantiate("Canvas");
         gameObject()->SetActive(false);

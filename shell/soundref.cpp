@@ -1,5 +1,6 @@
 #include "shell/soundref.h"
 
+#include "app/Catalogue.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipRegistry.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,7 @@
 
 namespace tt {
 
-bool soundref::EffectsOff() { return SettingsStore::GetInt("sfx") == 1; }
+bool soundref::EffectsOff() { return SettingsStore::GetInt(Keys::sfx) == 1; }
 
 void soundref::Start() {
     my = GetComponent<AudioSource>();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
@@ -17,9 +18,6 @@
 namespace tt {
 
 namespace {
-constexpr const char* kCategoryScene = "SelectionScreenWithCards";
-TT_REQUIRES_SCENE(kCategoryScene);
-
 void disableButton(const Ref<GameObject>& go) {
     if (!go) return;
     if (auto* b = go->GetComponent<Button>()) b->setEnabled(false);
@@ -34,27 +32,27 @@ float splash::RoundedAspect(int width, int height) {
 }
 
 void splash::Awake() {
-    SettingsStore::SetInt("RateCounter", 0);
-    SettingsStore::SetInt("Completed", 0);
-    if (SettingsStore::GetInt("FirstTimePlay") == 0) SettingsStore::SetInt("FirstTimePlay", 1);
+    SettingsStore::SetInt(Keys::RateCounter, 0);
+    SettingsStore::SetInt(Keys::Completed, 0);
+    if (SettingsStore::GetInt(Keys::FirstTimePlay) == 0) SettingsStore::SetInt(Keys::FirstTimePlay, 1);
     SelectScene::FreeGame_bool = false;
     aspect = RoundedAspect(Screen::width, Screen::height);
     Input::multiTouchEnabled = true;
-    SettingsStore::SetInt("CallBack", -1);
+    SettingsStore::SetInt(Keys::CallBack, -1);
     // Last on purpose: the development switch wipes the writes above as well.
     if (ClearPref) SettingsStore::DeleteAll();
 }
 
 void splash::Start() {
-    if (SettingsStore::GetInt("Privacy") != 0) AcceptClick();
+    if (SettingsStore::GetInt(Keys::Privacy) != 0) AcceptClick();
     else if (PrivacyP) PrivacyP->SetActive(true);
-    SettingsStore::SetInt("Welcome", 1);
+    SettingsStore::SetInt(Keys::Welcome, 1);
 }
 
 void splash::AcceptClick() {
     StartSequence(SplashSequence());
     if (PrivacyP) PrivacyP->SetActive(false);
-    SettingsStore::SetInt("Privacy", 1);
+    SettingsStore::SetInt(Keys::Privacy, 1);
 }
 
 Sequence splash::SplashSequence() {
@@ -79,7 +77,7 @@ Sequence splash::SplashSequence() {
     if (SkipBtn1) SkipBtn1->SetActive(true);
     co_await Wait(8.1);
     disableSkipButtons();
-    World::current().LoadScene(kCategoryScene);
+    World::current().LoadScene(Scenes::SelectionScreenWithCards);
 }
 
 void splash::disableSkipButtons() {
@@ -90,7 +88,7 @@ void splash::disableSkipButtons() {
 void splash::Skip() {
     disableSkipButtons();
     ScenerioName = "true";
-    World::current().LoadScene(kCategoryScene);
+    World::current().LoadScene(Scenes::SelectionScreenWithCards);
 }
 
 void splash::privacyClick() {

@@ -150,6 +150,7 @@ int ScenarioRunner::RunFile(const std::string& path) {
 
 int ScenarioRunner::Run(const std::string& text, const std::string& name) {
     name_ = name;
+    Platform::Recording().browser = true;  // every script starts on a machine with a browser
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -473,6 +474,11 @@ void ScenarioRunner::exec(const Line& l) {
         if (!need(2, "load SCENE") || !needRunning(l)) return;
         if (!p_.world().LoadScene(unquote(t[1]))) fail(l, "scene \"" + unquote(t[1]) + "\" does not exist");
         frames(1);
+    } else if (c == "browser") {
+        // "browser off": from now on the machine has no browser and every link fails.
+        if (!need(2, "browser on|off")) return;
+        if (t[1] != "on" && t[1] != "off") return fail(l, "usage: browser on|off");
+        Platform::Recording().browser = t[1] == "on";
     } else if (c == "mark") {
         Analytics::ClearMemory();
         Platform::ClearCalls();

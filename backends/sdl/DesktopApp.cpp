@@ -4,12 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __linux__
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SceneDraw.h"
@@ -18,13 +24,20 @@ namespace tt {
 
 using Clock = std::chrono::steady_clock;
 
-// The sound device pulls the mix in blocks of 512 frames at 48 kHz (about 11 ms). SDL re-blocks
-// whatever the driver wants, so the callback always sees this format.
+// The sound device pulls the mix in blocks of 512 frames, at the rate the system mixes at, so
+// the sound server never resamples our stream (the mixer and the synthesizers render at that
+// rate). While nothing sounds for a second the device is paused, so silence costs nothing; a
+// sound starting wakes it at once.
 class SdlAudio : public AudioBackend {
 public:
     void Start(Mixer& mixer) override {
+        mixer_ = &mixer;
+        SDL_AudioSpec preferred{};
+        int rate = SDL_GetDefaultAudioInfo(nullptr, &preferred, 0) == 0 && preferred.freq > 0 ? preferred.freq : AudioRate();
+        // While something already sounds our rate stays, and the system converts.
+        if (!Audio::SetRate(rate)) rate = AudioRate();
         SDL_AudioSpec want{};
-        want.freq = 48000;
+        want.freq = rate;
         want.format = AUDIO_F32SYS;
         want.channels = 2;
         want.samples = 512;
@@ -38,33 +51,96 @@ public:
             Log::warn("no sound device (", SDL_GetError(), "); the application runs silent");
             return;
         }
-        SDL_PauseAudioDevice(dev_, 0);
+        Log::info("sound device: ", have_.freq, " Hz, ", have_.samples, " frames a block");
+        paused_ = true;  // until something plays
+        idleSince_ = Clock::now();
     }
     void Stop() override {
         if (dev_) SDL_CloseAudioDevice(dev_);
         dev_ = 0;
         have_ = {};
+        mixer_ = nullptr;
     }
     ~SdlAudio() override { Stop(); }
+
+    void OnPlay(const std::string&, int, float, bool) override { Wake(); }
+    void Update() override {
+        if (!dev_ || !mixer_) return;
+        if (!mixer_->Idle()) {
+            Wake();
+            return;
+        }
+        if (paused_) return;
+        const auto now = Clock::now();
+        if (!idle_) {
+            idle_ = true;
+            idleSince_ = now;
+        } else if (now - idleSince_ > std::chrono::seconds(1)) {
+            SDL_PauseAudioDevice(dev_, 1);
+            paused_ = true;
+        }
+    }
 
     SDL_AudioDeviceID device() const { return dev_; }
     const SDL_AudioSpec& spec() const { return have_; }
 
 private:
+    void Wake() {
+        idle_ = false;
+        if (!dev_ || !paused_) return;
+        SDL_PauseAudioDevice(dev_, 0);
+        paused_ = false;
+    }
+    Mixer* mixer_ = nullptr;
     SDL_AudioDeviceID dev_ = 0;
     SDL_AudioSpec have_{};
+    bool paused_ = false, idle_ = false;
+    Clock::time_point idleSince_{};
 };
 
 // Links open in the system browser; a review shows a small thank-you card; vibration is logged.
 class DesktopPlatform : public PlatformBackend {
 public:
-    void OpenURL(const std::string& url) override {
-        if (SDL_OpenURL(url.c_str()) != 0) Log::warn("could not open ", url, ": ", SDL_GetError());
+    // On Linux the address goes to xdg-open (as an argument, never through a shell), whose exit
+    // tells whether a browser took it: a missing opener fails at once, one that finds no browser
+    // is reported when it ends (PollOpeners). Elsewhere SDL's answer is all there is.
+    bool OpenURL(const std::string& url) override {
+#ifdef __linux__
+        pid_t pid = 0;
+        char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+        openers_.emplace_back(pid, url);
+        return true;
+#else
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        Log::warn("could not open ", url, ": ", SDL_GetError());
+        return false;
+#endif
+    }
+    void PollOpeners() {
+#ifdef __linux__
+        for (size_t i = 0; i < openers_.size();) {
+            int status = 0;
+            pid_t done = waitpid(openers_[i].first, &status, WNOHANG);
+            if (done == 0) {
+                ++i;
+                continue;
+            }
+            std::string url = openers_[i].second;
+            openers_.erase(openers_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Platform::ReportLinkFailure(url);
+        }
+#endif
     }
     void RequestReview() override { Log::info("review requested"); }
     void LaunchReview() override { cardUntil = Clock::now() + std::chrono::milliseconds(2500); }
     void Vibrate() override { Log::info("vibrate"); }
     Clock::time_point cardUntil{};
+
+private:
+#ifdef __linux__
+    std::vector<std::pair<pid_t, std::string>> openers_;  // xdg-open runs not yet ended
+#endif
 };
 
 namespace {
@@ -100,6 +176,26 @@ bool envIs(const char* name, const char* value) {
     return v && std::string(v) == value;
 }
 
+// The OpenGL driver behind an accelerated renderer, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)";
+// empty for a renderer that is not OpenGL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    if (std::string(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's and others' software rasterizers: slower and hungrier than SDL's own software renderer.
+bool IsSoftwareGl(const std::string& name) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 DesktopApp::DesktopApp() = default;
@@ -123,7 +219,8 @@ bool DesktopApp::Open(const AppOptions& opt) {
     // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+    // The sound system starts after the first frame is shown (StartSound).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail("cannot start the window");
         return false;
     }
@@ -134,14 +231,26 @@ bool DesktopApp::Open(const AppOptions& opt) {
         fail("cannot open a window");
         return false;
     }
-    // TT_SOFTWARE_RENDER=1 draws with the software renderer (the same pixels as headless shots).
+    // TT_SOFTWARE_RENDER=1 draws with the software renderer (the same pixels as headless
+    // shots); so does a machine whose OpenGL is itself a software rasterizer (no GPU).
     software_ = envIs("TT_SOFTWARE_RENDER", "1");
+    if (!software_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        std::string gl = renderer_ ? GlRendererName(renderer_) : "";
+        if (IsSoftwareGl(gl)) {
+            Log::info("OpenGL is a software rasterizer (", gl, "): drawing with the software renderer");
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            software_ = true;
+        }
+    }
     // The software picture goes straight to the window as a plain image; by default SDL would
-    // upload it through an OpenGL texture each frame, which under a virtual display means a
-    // software GL stack costing several ms and about 100 MB.
-    if (software_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = software_ ? nullptr : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // upload it through an OpenGL texture each frame, which without a GPU means a software GL
+    // stack costing several ms and about 100 MB.
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         fail("no renderer");
         return false;
@@ -150,13 +259,15 @@ bool DesktopApp::Open(const AppOptions& opt) {
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    Log::info("renderer: ", info.name, vsync_ ? " (vsync)" : "");
+    Log::info("renderer: ", info.name, software_ ? " (software)" : " (accelerated)", vsync_ ? " (vsync)" : "");
 
     platform_ = std::make_unique<DesktopPlatform>();
     Platform::SetBackend(platform_.get());
-    audio_ = std::make_unique<SdlAudio>();
-    Audio::SetBackend(audio_.get());
+    Audio::Warm();  // soundfonts and clips load beside the first frame, not before it
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    // The software renderer draws into the window's own surface, which keeps its pixels; an
+    // accelerated back buffer does not.
+    drawer_->setKeepsPixels(software_);
     process_ = std::make_unique<Process>(opt);
     if (!process_->Start(opt.scene)) {
         Close();
@@ -168,6 +279,13 @@ bool DesktopApp::Open(const AppOptions& opt) {
     return true;
 }
 
+void DesktopApp::StartSound() {
+    if (audio_ || !sdlStarted_) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Log::warn("no sound system (", SDL_GetError(), "); the application runs silent");
+    audio_ = std::make_unique<SdlAudio>();
+    Audio::SetBackend(audio_.get());
+}
+
 void DesktopApp::Close() {
     // The world goes before the drawer and the sound device it may still be using.
     process_.reset();
@@ -176,6 +294,8 @@ void DesktopApp::Close() {
         Audio::SetBackend(nullptr);
         audio_.reset();
     }
+    shownScene_.clear();
+    changed_.clear();
     if (platform_) {
         Platform::SetBackend(nullptr);
         platform_.reset();
@@ -197,6 +317,9 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
                 Screen::width = e.window.data1;
                 Screen::height = e.window.data2;
                 Platform::SetScreenSize(Screen::width, Screen::height);
+                if (drawer_) drawer_->Invalidate();
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                if (drawer_) drawer_->Invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 Input::CancelAll();
             }
@@ -267,10 +390,12 @@ void DesktopApp::Frame(float dt) {
     auto t2 = Clock::now();
     Present();
     auto t3 = Clock::now();
+    StartSound();
     times_ = {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
 }
 
 void DesktopApp::Step(float dt) {
+    if (platform_) platform_->PollOpeners();
     if (process_) process_->Step(dt);
 }
 
@@ -278,12 +403,23 @@ void DesktopApp::Draw() {
     if (!drawer_ || !process_->running()) return;
     BuildDrawList(drawList_);
     if (Clock::now() < platform_->cardUntil) appendThankYouCard(drawList_);
-    drawer_->Draw(drawList_);
+    changed_ = drawer_->DrawChanges(drawList_);
     SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
+    // A new scene's first frame drew everything it uses; the rest belonged to the last one.
+    std::string scene = World::exists() ? World::current().activeScene().name : "";
+    if (scene != shownScene_) {
+        if (!shownScene_.empty()) drawer_->ReleaseUnused();
+        shownScene_ = scene;
+    }
 }
 
 void DesktopApp::Present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (!renderer_ || changed_.empty()) return;  // nothing new to show
+    if (software_)
+        SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+    else
+        SDL_RenderPresent(renderer_);
+    changed_.clear();
 }
 
 std::vector<uint32_t> DesktopApp::ReadPixels() const {

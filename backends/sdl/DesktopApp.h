@@ -25,11 +25,14 @@ public:
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
-    // Opens the window, its renderer (the software one with TT_SOFTWARE_RENDER=1), the sound
-    // device and the desktop platform services, then starts the process in opt.scene (or the
-    // first scene of the build list). False, with the reason on stderr, when any of it fails;
-    // what was opened is closed again.
+    // Opens the window, its renderer (the software one with TT_SOFTWARE_RENDER=1 or when
+    // OpenGL is a software rasterizer) and the desktop platform services, then starts the
+    // process in opt.scene (or the first scene of the build list). False, with the reason on
+    // stderr, when any of it fails; what was opened is closed again.
     bool Open(const AppOptions& opt);
+    // Opens the sound device. Left until the first frame is shown; Frame calls it after its
+    // Present. Without a device the application runs silent.
+    void StartSound();
     void Close();
     bool isOpen() const { return window_ != nullptr; }
 
@@ -48,8 +51,8 @@ public:
     const FrameTimes& lastFrameTimes() const { return times_; }
     // The parts of a frame, for callers that want the picture before it is shown.
     void Step(float dt);
-    void Draw();      // builds this frame's draw list and draws it (not yet shown)
-    void Present();
+    void Draw();      // builds this frame's draw list and draws what changed (not yet shown)
+    void Present();   // shows what Draw changed; nothing when nothing did
 
     // The drawn frame as ARGB8888 (0xAARRGGBB), drawList().width x height, no padding. Read it
     // between Draw and Present (the software renderer also keeps it after Present). Empty on failure.
@@ -86,6 +89,8 @@ private:
     std::string shotsDir_;
     int shotCount_ = 0;
     DrawList drawList_;
+    std::vector<SDL_Rect> changed_;  // what the last Draw changed, for Present
+    std::string shownScene_;         // the scene the last Draw showed
     FrameTimes times_;
 };
 

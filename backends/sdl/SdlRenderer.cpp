@@ -105,34 +105,149 @@ SDL_Rect OpaqueCore(const uint32_t* pixels, int w, int h, int pitch) {
     return {l, y0, r - l, y1 - y0};
 }
 
+// Fully transparent pixels take the average colour of their visible neighbours (staying
+// transparent). A copy never shows them, but smooth scaling and turning mix them into the
+// edge: black ones would leave a dark rim around every shape.
+void BleedEdges(uint32_t* pixels, int w, int h, int pitch) {
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+    };
+    for (int y = 0; y < h; ++y) {
+        uint32_t* p = row(y);
+        for (int x = 0; x < w; ++x) {
+            if (p[x] >> 24) continue;
+            uint32_t r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (y + dy < 0 || y + dy >= h) continue;
+                const uint32_t* q = row(y + dy);
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (x + dx < 0 || x + dx >= w) continue;
+                    uint32_t c = q[x + dx];
+                    uint32_t a = c >> 24;
+                    if (!a) continue;
+                    r += ((c >> 16) & 255) * a, g += ((c >> 8) & 255) * a, b += (c & 255) * a, n += a;
+                }
+            }
+            if (n) p[x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+        }
+    }
+}
+
+// Angles go in quarter degrees (an eighth of a degree is under a pixel at the rim of anything
+// on screen), so that a sprite that is all but upright is a straight copy.
+float DrawnAngle(const DrawItem& it) {
+    float a = std::fmod(std::round(it.angle * 4) / 4, 360.f);
+    return a == 0 ? 0.f : a;  // not -0
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r;
     if (!SDL_IntersectRect(&a, &b, &r)) return {};
     return r;
 }
 
-uint32_t AngleBits(float angle) {
-    uint32_t b;
-    std::memcpy(&b, &angle, sizeof b);
-    return b;
+bool Scrolled(const DrawItem& it) { return it.uvOffset.x != 0 || it.uvOffset.y != 0; }
+
+// A scrolled picture shows at (x, y) the raster's pixel ((x + shift.x) mod w, (y + shift.y) mod h):
+// the offset is in picture units (u right, v up), wrapped to whole pixels.
+struct Shift {
+    int x, y;
+};
+Shift ScrollShift(Vec2 offset, int w, int h) {
+    auto wrap = [](float o, int size) { return Px((o - std::floor(o)) * size) % size; };
+    return {wrap(offset.x, w), (h - wrap(offset.y, h)) % h};
+}
+
+// A raster in CPU memory at its place on the screen.
+struct Placed {
+    std::vector<uint32_t> px;
+    int x = 0, y = 0, w = 0, h = 0;
+    uint32_t at(int sx, int sy) const {
+        int lx = sx - x, ly = sy - y;
+        return lx < 0 || ly < 0 || lx >= w || ly >= h ? 0 : px[static_cast<size_t>(ly) * w + lx];
+    }
+};
+
+// The sprite raster of an item where a straight or turned copy would put it; empty when too big.
+Placed PlaceRaster(const DrawItem& it) {
+    Placed p;
+    SDL_Rect r = PixelRect(it.dst);
+    if (!it.sprite || r.w <= 0 || r.h <= 0 || r.w > kMaxRasterSide || r.h > kMaxRasterSide) return p;
+    float angle = DrawnAngle(it);
+    PixelSize size = TurnedSize(r.w, r.h, angle);
+    if (size.w > kMaxRasterSide || size.h > kMaxRasterSide) return p;
+    p.w = size.w;
+    p.h = size.h;
+    p.px.resize(static_cast<size_t>(p.w) * p.h);
+    if (Scrolled(it) && angle == 0) {
+        // Scrolled in the picture's own frame, then mirrored.
+        std::vector<uint32_t> raw(p.px.size());
+        RasterizeArgb(*it.sprite, r.w, r.h, 0, false, false, raw.data(), r.w * 4);
+        Shift sh = ScrollShift(it.uvOffset, r.w, r.h);
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) {
+                int dx = it.flipX ? r.w - 1 - x : x, dy = it.flipY ? r.h - 1 - y : y;
+                p.px[static_cast<size_t>(dy) * r.w + dx] = raw[static_cast<size_t>((y + sh.y) % r.h) * r.w + (x + sh.x) % r.w];
+            }
+    } else {
+        RasterizeArgb(*it.sprite, r.w, r.h, angle, it.flipX, it.flipY, p.px.data(), p.w * 4);
+    }
+    SDL_FPoint mid = Placer(r, it.pivot, angle).at(0.5f, 0.5f);
+    p.x = Px(mid.x - p.w / 2.f);
+    p.y = Px(mid.y - p.h / 2.f);
+    return p;
+}
+
+void AppendKey(std::string& key, std::initializer_list<int64_t> values) {
+    for (int64_t v : values) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void AppendKey(std::string& key, const DrawItem& it, int dx, int dy) {
+    SDL_Rect r = PixelRect(it.dst);
+    AppendKey(key, {static_cast<int64_t>(it.sprite->id), r.w, r.h, std::lround(DrawnAngle(it) * 4),
+                    (it.flipX ? 1 : 0) | (it.flipY ? 2 : 0), dx, dy});
 }
 
 }  // namespace
+
+int SizeClass(int side) {
+    if (side <= 64) return std::max(side, 1);
+    int step = 1;
+    while ((step << 6) <= side) step <<= 1;  // 64..127: 2, 128..255: 4, ...
+    return (side + step - 1) / step * step;
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
 
 SdlRenderer::~SdlRenderer() { ClearCache(); }
 
+void SdlRenderer::ReleaseUnused() {
+    auto drop = [&](auto& map) {
+        for (auto i = map.begin(); i != map.end();)
+            if (i->second.lastUsed < frame_) {
+                destroy(i->second);
+                i = map.erase(i);
+            } else {
+                ++i;
+            }
+    };
+    drop(sprites_);
+    drop(texts_);
+    drop(composed_);
+}
+
 void SdlRenderer::ClearCache() {
     for (auto& [_, e] : sprites_) destroy(e);
     for (auto& [_, e] : texts_) destroy(e);
+    for (auto& [_, e] : composed_) destroy(e);
     sprites_.clear();
     texts_.clear();
+    composed_.clear();
     bytes_ = 0;
 }
 
 SdlRenderer::Stats SdlRenderer::stats() const {
-    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size()};
+    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size()};
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint) {
@@ -147,6 +262,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     }
     auto* pixels = static_cast<uint32_t*>(mem);
     paint(pixels, pitch);  // drawn straight into the texture: no intermediate copies
+    BleedEdges(pixels, w, h, pitch);
     e.w = w;
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
@@ -155,7 +271,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
     // of the cache right before the blended rims read it back; an odd width keeps plain copies.
     if (c.w % 4 == 0) --c.w;
-    if (c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h) {
+    if (!e.opaque && c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h) {
         e.coreTex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
         if (e.coreTex) {
             SDL_UpdateTexture(e.coreTex, nullptr,
@@ -167,8 +283,10 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
         }
     }
     SDL_UnlockTexture(e.tex);
-    SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
+    e.mode = e.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(e.tex, e.mode);
+    // Turned and mirrored items are resampled from the raster: smoothly.
+    SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
     bytes_ += e.bytes;
     return e;
 }
@@ -180,26 +298,48 @@ void SdlRenderer::destroy(Entry& e) {
     e = {};
 }
 
-SdlRenderer::Entry* SdlRenderer::spriteTexture(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY) {
-    w = std::clamp(w, 1, kMaxRasterSide);
-    h = std::clamp(h, 1, kMaxRasterSide);
-    SpriteKey key{s.id, w, h, AngleBits(angle), (flipX ? 1 : 0) | (flipY ? 2 : 0)};
+SdlRenderer::SpriteKey SdlRenderer::spriteKey(const DrawItem& it, const SDL_Rect& r) {
+    // Upright items are copied pixel for pixel from a raster of their own size; turned ones
+    // are resampled anyway, from their size class's raster.
+    bool turned = DrawnAngle(it) != 0;
+    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
+    return {it.sprite->id, std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+}
+
+SdlRenderer::TextKey SdlRenderer::textKey(const DrawItem& it, const SDL_Rect& r) {
+    int px = std::max(1, Px(it.fontSize > 0 ? it.fontSize : r.h * 0.6f));
+    int wrap = it.wrap ? r.w : 0;
+    return {it.text, px, wrap, wrap > 0 || it.text.find('\n') != std::string::npos ? it.align : 1};
+}
+
+void SdlRenderer::touch(const DrawItem& it) {
+    SDL_Rect r = PixelRect(it.dst);
+    if (!it.text.empty()) {
+        if (auto e = texts_.find(textKey(it, r)); e != texts_.end()) e->second.lastUsed = frame_;
+    } else if (it.sprite) {
+        if (auto e = sprites_.find(spriteKey(it, r)); e != sprites_.end()) e->second.lastUsed = frame_;
+    }
+}
+
+SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_Rect& r) {
+    SpriteKey key = spriteKey(item, r);
     auto it = sprites_.find(key);
     if (it == sprites_.end()) {
-        PixelSize out = TurnedSize(w, h, angle);
+        auto [id, w, h] = key;
         ++spriteRasters_;
-        Entry e = makeEntry(out.w, out.h,
-                            [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, angle, flipX, flipY, px, pitch); });
+        const Sprite& s = *item.sprite;
+        Entry e = makeEntry(w, h, [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, 0, false, false, px, pitch); });
         it = sprites_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;
     return it->second.tex ? &it->second : nullptr;
 }
 
-SdlRenderer::Entry* SdlRenderer::textTexture(const std::string& text, int px, int wrap, int align) {
-    TextKey key{text, px, wrap, wrap > 0 || text.find('\n') != std::string::npos ? align : 1};
+SdlRenderer::Entry* SdlRenderer::textTexture(const DrawItem& item, const SDL_Rect& r) {
+    TextKey key = textKey(item, r);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
+        auto& [text, px, wrap, align] = key;
         Image img = RasterizeText(text, static_cast<float>(px), wrap, align);
         ++textRasters_;
         if (img.empty()) return nullptr;  // nothing visible; not worth a cache slot
@@ -219,14 +359,15 @@ SdlRenderer::Entry* SdlRenderer::textTexture(const std::string& text, int px, in
 }
 
 void SdlRenderer::setClip(const std::optional<Rect>& clip) {
-    if (!clip) {
+    if (!clip && !region_) {
         if (clipOn_) SDL_RenderSetClipRect(r_, nullptr);
         clipOn_ = false;
         return;
     }
-    SDL_Rect c = PixelRect(*clip);
+    SDL_Rect c = clip ? PixelRect(*clip) : *region_;
     c.w = std::max(c.w, 0);
     c.h = std::max(c.h, 0);
+    if (clip && region_) c = Intersect(c, *region_);
     if (clipOn_ && c.x == clip_.x && c.y == clip_.y && c.w == clip_.w && c.h == clip_.h) return;
     SDL_RenderSetClipRect(r_, &c);
     clip_ = c;
@@ -235,12 +376,23 @@ void SdlRenderer::setClip(const std::optional<Rect>& clip) {
 
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
-    SDL_RenderSetClipRect(r_, nullptr);
-    clipOn_ = false;
+    drawn_.reset();
+    drawRegion(list, nullptr);
+    evict();
+}
+
+void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region) {
+    region_ = region;
+    SDL_RenderSetClipRect(r_, region);
+    clipOn_ = region != nullptr;
+    if (region) clip_ = *region;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     if (!coversAll(list)) {
         SDL_SetRenderDrawColor(r_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), Byte(list.clear.a));
-        SDL_RenderClear(r_);
+        if (region)
+            SDL_RenderFillRect(r_, region);  // a clear ignores the clip
+        else
+            SDL_RenderClear(r_);
     }
     for (auto& [rect, c] : list.viewportClears) {
         SDL_Rect px = PixelRect(rect);
@@ -251,10 +403,16 @@ void SdlRenderer::Draw(const DrawList& list) {
         SDL_Rect px = PixelRect(it.dst);
         if (px.w <= 0 || px.h <= 0 || it.tint.a <= 0) continue;
         if (it.fill != FillMethod::None && it.fillAmount <= 0) continue;
+        if (region) {
+            SDL_Rect b = bounds(it);
+            if (!SDL_HasIntersection(&b, region)) continue;
+        }
         setClip(it.clip);
         if (clipOn_ && (clip_.w == 0 || clip_.h == 0)) continue;
         if (!it.text.empty())
             drawText(it, px);
+        else if (it.mask != MaskMode::None || (it.sprite && Scrolled(it) && it.angle == 0 && (it.flipX || it.flipY)))
+            drawComposed(it, px, list);
         else if (it.sprite)
             drawSprite(it, px);
         else
@@ -262,7 +420,141 @@ void SdlRenderer::Draw(const DrawList& list) {
     }
     SDL_RenderSetClipRect(r_, nullptr);
     clipOn_ = false;
+    region_ = nullptr;
+}
+
+namespace {
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
+// Overlapping (or nearly touching) rectangles become one, and no more than a few remain:
+// each rectangle costs a pass over the items.
+void MergeRects(std::vector<SDL_Rect>& rs) {
+    constexpr int kNear = 8, kMaxRects = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rs.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rs.size() && !merged; ++j) {
+                SDL_Rect grown{rs[i].x - kNear, rs[i].y - kNear, rs[i].w + 2 * kNear, rs[i].h + 2 * kNear};
+                if (!SDL_HasIntersection(&grown, &rs[j])) continue;
+                rs[i] = Union(rs[i], rs[j]);
+                rs.erase(rs.begin() + static_cast<long>(j));
+                merged = true;
+            }
+    }
+    while (rs.size() > kMaxRects) {
+        size_t bi = 0, bj = 1;
+        long best = -1;
+        for (size_t i = 0; i < rs.size(); ++i)
+            for (size_t j = i + 1; j < rs.size(); ++j) {
+                long extra = Area(Union(rs[i], rs[j])) - Area(rs[i]) - Area(rs[j]);
+                if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+            }
+        rs[bi] = Union(rs[bi], rs[bj]);
+        rs.erase(rs.begin() + static_cast<long>(bj));
+    }
+}
+
+}  // namespace
+
+std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
+    SDL_Rect all{0, 0, list.width, list.height};
+    bool full = !drawn_ || drawn_->width != list.width || drawn_->height != list.height ||
+                drawn_->clear != list.clear || drawn_->viewportClears != list.viewportClears ||
+                drawn_->masks != list.masks || drawn_->maskSets != list.maskSets ||
+                drawn_->items.size() != list.items.size();
+    std::vector<SDL_Rect> dirty;
+    auto add = [&](const SDL_Rect& r) {
+        if (SDL_Rect in = Intersect(r, all); in.w > 0 && in.h > 0) dirty.push_back(in);
+    };
+    if (!full) {
+        for (size_t i = 0; i < list.items.size(); ++i)
+            if (!(drawn_->items[i] == list.items[i]) || (list.items[i].sprite && list.items[i].sprite->id != drawnIds_[i])) {
+                add(bounds(drawn_->items[i]));
+                add(bounds(list.items[i]));
+            }
+        if (dirty.empty()) return {};
+        full = !keepsPixels_;
+        // A rectangle that cuts an item which cannot be cut exactly takes in the whole item.
+        if (!full) MergeRects(dirty);
+        for (int round = 0; !full; ++round) {
+            bool grown = false;
+            for (const DrawItem& it : list.items) {
+                if (cuttable(it)) continue;
+                SDL_Rect b = Intersect(bounds(it), all);
+                if (b.w <= 0 || b.h <= 0) continue;
+                for (SDL_Rect& r : dirty)
+                    if (SDL_HasIntersection(&b, &r) && !Contains(r, b)) r = Union(r, b), grown = true;
+            }
+            if (!grown) break;
+            MergeRects(dirty);
+            full = round == 8;
+        }
+        long area = 0;
+        for (const SDL_Rect& r : dirty) area += Area(Intersect(r, all));
+        full = full || area * 2 > Area(all);
+    }
+    ++frame_;
+    if (full) {
+        drawRegion(list, nullptr);
+        dirty = {all};
+    } else {
+        for (SDL_Rect& r : dirty) r = Intersect(r, all);
+        std::erase_if(dirty, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+        for (const SDL_Rect& r : dirty) drawRegion(list, &r);
+        // What is on screen but outside the changes is still in use.
+        for (const DrawItem& it : list.items) touch(it);
+    }
     evict();
+    drawn_ = list;
+    drawnIds_.clear();
+    for (const DrawItem& it : list.items) drawnIds_.push_back(it.sprite ? it.sprite->id : 0);
+    return dirty;
+}
+
+SDL_Rect SdlRenderer::bounds(const DrawItem& it) {
+    SDL_Rect r = PixelRect(it.dst);
+    Vec2 pivot = it.pivot;
+    if (!it.text.empty()) {
+        Entry* e = textTexture(it, r);
+        if (!e) return {};
+        SDL_Rect t = textRect(it, r, *e);
+        pivot = {r.x + it.pivot.x - t.x, r.y + it.pivot.y - t.y};
+        r = t;
+    }
+    constexpr int kPad = 3;  // rounding of turned and scaled copies
+    SDL_Rect b{r.x - kPad, r.y - kPad, r.w + 2 * kPad, r.h + 2 * kPad};
+    if (it.angle != 0) {
+        Placer place(r, pivot, it.angle);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (auto [u, v] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}}) {
+            SDL_FPoint p = place.at(u, v);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        int ix = static_cast<int>(std::floor(x0)) - kPad, iy = static_cast<int>(std::floor(y0)) - kPad;
+        b = {ix, iy, static_cast<int>(std::ceil(x1)) + kPad - ix, static_cast<int>(std::ceil(y1)) + kPad - iy};
+    }
+    if (it.clip) b = Intersect(b, PixelRect(*it.clip));
+    return b;
+}
+
+bool SdlRenderer::cuttable(const DrawItem& it) {
+    if (it.mask != MaskMode::None || it.uvOffset != Vec2{}) return false;
+    bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
+    if (!it.text.empty() || !it.sprite) return it.angle == 0 && !it.flipX && !it.flipY && !radial;
+    SDL_Rect r = PixelRect(it.dst);
+    return DrawnAngle(it) == 0 && !radial && !it.flipX && !it.flipY && r.w <= kMaxRasterSide && r.h <= kMaxRasterSide;
 }
 
 // A full-screen opaque background makes clearing the frame wasted work (a screenful of writes).
@@ -275,8 +567,8 @@ bool SdlRenderer::coversAll(const DrawList& list) {
         return false;
     if (!it.sprite) return true;
     if (r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
-    Entry* e = spriteTexture(*it.sprite, r.w, r.h, 0, false, false);
-    return e && e->opaque;
+    Entry* e = spriteTexture(it, r);
+    return e && e->opaque && e->w == r.w && e->h == r.h;
 }
 
 void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
@@ -294,44 +586,43 @@ void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
 }
 
 void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
-    bool turned = it.angle != 0 || it.flipX || it.flipY;
+    float angle = DrawnAngle(it);
+    bool turned = angle != 0 || it.flipX || it.flipY;
     bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
     bool trimmed = (it.fill == FillMethod::Horizontal || it.fill == FillMethod::Vertical) && it.fillAmount < 1;
-    bool huge = r.w > kMaxRasterSide || r.h > kMaxRasterSide;
-    PixelSize turnedSize = TurnedSize(r.w, r.h, it.angle);
-    bool hugeTurned = turnedSize.w > kMaxRasterSide || turnedSize.h > kMaxRasterSide;
-    if (turned && !radial && !trimmed && !hugeTurned) {
-        // Turned and mirrored in the raster itself, then copied pixel for pixel centred on
-        // where the item's middle lands. Angles go in quarter degrees (an eighth of a degree
-        // is under a pixel at the rim of anything on screen), so that a swaying or spinning
-        // sprite meets the same rasters again on every loop.
-        float angle = std::fmod(std::round(it.angle * 4) / 4, 360.f);
-        if (angle < 0) angle += 360;
-        Entry* e = spriteTexture(*it.sprite, r.w, r.h, angle, it.flipX, it.flipY);
-        if (!e) return;
-        SDL_FPoint mid = Placer(r, it.pivot, angle).at(0.5f, 0.5f);
-        copy(it, *e, {0, 0, e->w, e->h}, Px(mid.x - e->w / 2.f), Px(mid.y - e->h / 2.f));
-        return;
-    }
-    Entry* e = spriteTexture(*it.sprite, r.w, r.h, 0, false, false);
+    Entry* e = spriteTexture(it, r);
     if (!e) return;
     if (radial) return drawFan(it, e, r);
     Span span = FillSpan(it);
-    if (turned) return drawQuad(it, e, r, span);  // trimmed and turned, or too big to turn in a raster
+    if (turned && trimmed) return drawQuad(it, e, r, span);
 
     SDL_Rect dst = SpanRect(r, span);
     if (dst.w <= 0 || dst.h <= 0) return;
-    // The raster has the item's own size, so this is a straight copy (scaled only when huge).
     SDL_Rect src{Px(span.u0 * e->w), Px(span.v0 * e->h), 0, 0};
     src.w = std::max(1, Px(span.u1 * e->w) - src.x);
     src.h = std::max(1, Px(span.v1 * e->h) - src.y);
-    if (huge) {
-        SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
-        SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
+    if (!turned && src.w == dst.w && src.h == dst.h) {
+        if (Scrolled(it) && it.fill == FillMethod::None) return copyScrolled(it, *e, dst);
+        return copy(it, *e, src, dst.x, dst.y);
+    }
+    // Turned (from its size class's raster), mirrored, or too big for a raster: the renderer
+    // scales, turns and mirrors the raster.
+    setMode(*e, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
+    SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
+    if (!turned) {
         SDL_RenderCopy(r_, e->tex, &src, &dst);
         return;
     }
-    copy(it, *e, src, dst.x, dst.y);
+    SDL_Point pivot{Px(it.pivot.x), Px(it.pivot.y)};
+    int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyEx(r_, e->tex, &src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::setMode(Entry& e, SDL_BlendMode mode) {
+    if (e.mode == mode) return;
+    SDL_SetTextureBlendMode(e.tex, mode);
+    e.mode = mode;
 }
 
 void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y) {
@@ -344,6 +635,7 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
     };
     SDL_SetTextureColorMod(e.tex, r, g, b);
     SDL_SetTextureAlphaMod(e.tex, alpha);
+    if (e.opaque) setMode(e, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!e.coreTex || alpha != 255) return piece(e.tex, {0, 0, e.w, e.h}, 0, 0);
     // Opaque pixels come out the same copied or blended; copying them is many times faster,
     // so only the frame around the opaque core is blended.
@@ -358,6 +650,7 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
 
 void SdlRenderer::prepareGeometry(Entry* e) {
     if (e) {
+        setMode(*e, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(e->tex, 255, 255, 255);  // the vertex colour tints
         SDL_SetTextureAlphaMod(e->tex, 255);
     } else {
@@ -406,14 +699,15 @@ void SdlRenderer::drawFan(const DrawItem& it, Entry* e, const SDL_Rect& r) {
                        static_cast<int>(idx.size()));
 }
 
+SDL_Rect SdlRenderer::textRect(const DrawItem& it, const SDL_Rect& r, const Entry& e) {
+    int x = it.align == 0 ? r.x : it.align == 2 ? r.x + r.w - e.w : r.x + (r.w - e.w) / 2;
+    return {x, r.y + (r.h - e.h) / 2, e.w, e.h};
+}
+
 void SdlRenderer::drawText(const DrawItem& it, const SDL_Rect& r) {
-    int px = std::max(1, Px(it.fontSize > 0 ? it.fontSize : r.h * 0.6f));
-    Entry* e = textTexture(it.text, px, it.wrap ? r.w : 0, it.align);
+    Entry* e = textTexture(it, r);
     if (!e) return;
-    SDL_Rect dst{it.align == 0   ? r.x
-                 : it.align == 2 ? r.x + r.w - e->w
-                                 : r.x + (r.w - e->w) / 2,
-                 r.y + (r.h - e->h) / 2, e->w, e->h};
+    SDL_Rect dst = textRect(it, r, *e);
     if (it.angle != 0 || it.flipX || it.flipY) {
         DrawItem turned = it;
         turned.pivot = {r.x + it.pivot.x - dst.x, r.y + it.pivot.y - dst.y};
@@ -422,6 +716,76 @@ void SdlRenderer::drawText(const DrawItem& it, const SDL_Rect& r) {
     SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
     SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
     SDL_RenderCopy(r_, e->tex, nullptr, &dst);
+}
+
+void SdlRenderer::copyScrolled(const DrawItem& it, Entry& e, const SDL_Rect& dst) {
+    Shift sh = ScrollShift(it.uvOffset, e.w, e.h);
+    // Columns: [0, w - sx) shows the raster from sx on, the rest its start; rows likewise.
+    const int cols[2][3] = {{0, sh.x, e.w - sh.x}, {e.w - sh.x, 0, sh.x}};
+    const int rows[2][3] = {{0, sh.y, e.h - sh.y}, {e.h - sh.y, 0, sh.y}};
+    for (auto& c : cols)
+        for (auto& r : rows)
+            if (c[2] > 0 && r[2] > 0) copy(it, e, {c[1], r[1], c[2], r[2]}, dst.x + c[0], dst.y + r[0]);
+}
+
+void SdlRenderer::drawComposed(const DrawItem& it, const SDL_Rect& r, const DrawList& list) {
+    if (!it.sprite) return;
+    const std::vector<int>* set = nullptr;
+    if (it.mask != MaskMode::None && it.maskSet >= 0 && it.maskSet < static_cast<int>(list.maskSets.size()))
+        set = &list.maskSets[it.maskSet];
+    bool hasMasks = set && !set->empty();
+    if (it.mask == MaskMode::Inside && !hasMasks) return;  // nothing to be inside of
+    // Everything that decides the pixels, positions relative to the item: a sprite moving with
+    // its masks meets its texture again.
+    const SDL_Rect& own = r;
+    std::string key;
+    AppendKey(key, it, 0, 0);
+    Shift sh = Scrolled(it) ? ScrollShift(it.uvOffset, std::max(own.w, 1), std::max(own.h, 1)) : Shift{0, 0};
+    AppendKey(key, {static_cast<int>(it.mask), sh.x, sh.y});
+    if (hasMasks)
+        for (int m : *set) {
+            const DrawItem& shape = list.masks.at(m);
+            if (!shape.sprite) continue;
+            SDL_Rect mr = PixelRect(shape.dst);
+            AppendKey(key, shape, mr.x - own.x, mr.y - own.y);
+        }
+    auto found = composed_.find(key);
+    Placed item;
+    if (found == composed_.end()) {
+        item = PlaceRaster(it);
+        if (item.px.empty()) return;
+        if (it.mask != MaskMode::None) {
+            std::vector<Placed> shapes;
+            if (hasMasks)
+                for (int m : *set)
+                    if (list.masks.at(m).sprite) shapes.push_back(PlaceRaster(list.masks.at(m)));
+            constexpr uint32_t cutoff = static_cast<uint32_t>(kMaskAlphaCutoff * 255 + 0.5f);
+            bool inside = it.mask == MaskMode::Inside;
+            for (int y = 0; y < item.h; ++y)
+                for (int x = 0; x < item.w; ++x) {
+                    bool covered = false;
+                    for (const Placed& s : shapes)
+                        if ((s.at(item.x + x, item.y + y) >> 24) >= cutoff) {
+                            covered = true;
+                            break;
+                        }
+                    if (covered != inside) item.px[static_cast<size_t>(y) * item.w + x] = 0;
+                }
+        }
+        Entry e = makeEntry(item.w, item.h, [&](uint32_t* px, int pitch) {
+            for (int y = 0; y < item.h; ++y)
+                std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                            item.px.data() + static_cast<size_t>(y) * item.w, static_cast<size_t>(item.w) * 4);
+        });
+        found = composed_.emplace(key, e).first;
+    }
+    Entry& e = found->second;
+    e.lastUsed = frame_;
+    if (!e.tex) return;
+    // Placed as PlaceRaster places it (recomputed: a cache hit has no raster at hand).
+    float angle = DrawnAngle(it);
+    SDL_FPoint mid = Placer(own, it.pivot, angle).at(0.5f, 0.5f);
+    copy(it, e, {0, 0, e.w, e.h}, Px(mid.x - e.w / 2.f), Px(mid.y - e.h / 2.f));
 }
 
 void SdlRenderer::evict() {
@@ -438,6 +802,14 @@ void SdlRenderer::evict() {
             map.erase(oldest);
         }
     };
+    // A composed texture not drawn this frame has moved or changed: it is not met again.
+    for (auto i = composed_.begin(); i != composed_.end();)
+        if (i->second.lastUsed < frame_) {
+            destroy(i->second);
+            i = composed_.erase(i);
+        } else {
+            ++i;
+        }
     sweep(texts_, [&] { return texts_.size() > kMaxTexts || bytes_ > budget_; });
     sweep(sprites_, [&] { return bytes_ > budget_; });
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Draws a DrawList with an SDL_Renderer: the window's, or an off-screen software one.
 //
-// Sprites are rasterized at exactly the pixel size, angle and mirroring they are drawn with and
-// cached, so nearly every draw is a straight, unscaled copy: the software renderer scales and
-// turns pixels several times slower (and blurrier) than it copies them. Looping animations
-// meet their rasters again each loop; the cache is bounded by bytes, least recently drawn first.
+// Sprites are rasterized per size and never per angle or mirroring. An upright item has a raster
+// of exactly its pixel size and is a straight, unscaled copy (the software renderer scales and
+// turns pixels several times slower, and blurrier, than it copies them); a turned one is drawn
+// from its size class's raster (SizeClass: steps of about 3 %), which the renderer scales, turns
+// and mirrors, so a swaying, breathing character keeps a handful of rasters instead of one per
+// frame. The cache is bounded by bytes (a few screens' worth), least recently drawn first.
 //
 // Every drawing decision (pixel rounding, raster sizes, blend modes) is made here from the item
 // alone, never from the target or from what earlier frames left in the cache, so the software
@@ -16,7 +18,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 
@@ -29,6 +33,10 @@ struct UvSpan {
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
 };
 
+// The raster side for an item side of `side` pixels: exact up to 64, then rounded up to steps
+// of 1/32 of the power of two below it (2 pixels from 64, 4 from 128, 8 from 256, ...).
+int SizeClass(int side);
+
 class SdlRenderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -38,11 +46,24 @@ public:
 
     // Clears and draws the whole list onto the renderer's current target (no present).
     void Draw(const DrawList& list);
+    // For a target that keeps its pixels from one frame to the next (the software window):
+    // redraws only where the list differs from the one drawn last, and returns those
+    // rectangles (the whole target when most of it changed; none when nothing did). The
+    // pixels are the same as Draw's.
+    std::vector<SDL_Rect> DrawChanges(const DrawList& list);
+    // The target lost its pixels (a new window surface, an expose): the next DrawChanges draws all.
+    void Invalidate() { drawn_.reset(); }
+    // False for a target whose pixels are not kept between presents (an accelerated back
+    // buffer): DrawChanges then draws a changed frame whole, and still nothing when none changed.
+    void setKeepsPixels(bool keeps) { keepsPixels_ = keeps; }
 
-    // Textures are kept while they fit in this many bytes (256 MB unless set); the least
-    // recently drawn go first.
+    // Textures are kept while they fit in this many bytes (kDefaultBudget unless set); the
+    // least recently drawn go first, but never one the current frame drew.
+    static constexpr size_t kDefaultBudget = 24u << 20;
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
     void ClearCache();
+    // Drops every texture the last Draw did not use: what the previous scene alone needed.
+    void ReleaseUnused();
 
     struct Stats {
         int spriteRasters = 0;  // sprite textures made (since creation)
@@ -57,43 +78,67 @@ private:
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
         // The largest fully opaque rectangle, with its own copy-only texture when big enough:
-        // SDL re-plans a texture's blits whenever its blend mode changes, so each texture keeps one.
+        // SDL re-plans a texture's blits whenever its blend mode changes, so each texture keeps
+        // one (an all-opaque texture is its own core and copies unless it is drawn translucent).
         SDL_Rect core{};
         SDL_Texture* coreTex = nullptr;
         bool opaque = false;  // every pixel
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         size_t bytes = 0;
         uint64_t lastUsed = 0;
     };
-    using SpriteKey = std::tuple<uint64_t, int, int, uint32_t, int>;  // sprite id, size, angle bits, flips
+    using SpriteKey = std::tuple<uint64_t, int, int>;  // sprite id, size class
     using TextKey = std::tuple<std::string, int, int, int>;    // text, pixel size, wrap width, align
 
-    Entry* spriteTexture(const Sprite& s, int w, int h, float angle, bool flipX, bool flipY);
-    Entry* textTexture(const std::string& text, int px, int wrap, int align);
+    static SpriteKey spriteKey(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
+    static TextKey textKey(const DrawItem& it, const SDL_Rect& r);
+    Entry* spriteTexture(const DrawItem& it, const SDL_Rect& r);
+    Entry* textTexture(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
+    void touch(const DrawItem& it);  // marks its texture, if any, as used this frame
     // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes).
     Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint);
     void destroy(Entry& e);
     void setClip(const std::optional<Rect>& clip);
+    // Draws the list inside `region` only (everything when null).
+    void drawRegion(const DrawList& list, const SDL_Rect* region);
+    // The pixels an item can touch (its clip applied), and whether drawing it under a tighter
+    // clip gives the same pixels as drawing it whole (straight copies and plain fills do;
+    // scaling, turning and geometry may round differently).
+    SDL_Rect bounds(const DrawItem& it);
+    bool cuttable(const DrawItem& it);
     bool coversAll(const DrawList& list);
     void drawSolid(const DrawItem& it, const SDL_Rect& r);
     void drawSprite(const DrawItem& it, const SDL_Rect& r);
     void drawText(const DrawItem& it, const SDL_Rect& r);
+    static SDL_Rect textRect(const DrawItem& it, const SDL_Rect& r, const Entry& e);  // where a text's raster goes
+    // Sprites shown only inside or outside their masks, and scrolled pictures that are mirrored:
+    // composed on the CPU into a texture of their own, kept while drawn in consecutive frames.
+    void drawComposed(const DrawItem& it, const SDL_Rect& r, const DrawList& list);
+    // A scrolled picture drawn straight: its raster copied in up to four wrapped pieces.
+    void copyScrolled(const DrawItem& it, Entry& e, const SDL_Rect& dst);
     // Geometry for what a straight copy cannot do: trimmed-and-turned items, radial fills,
     // turned text. e null: a solid colour.
     void drawQuad(const DrawItem& it, Entry* e, const SDL_Rect& r, const UvSpan& span);
     void drawFan(const DrawItem& it, Entry* e, const SDL_Rect& r);
     void prepareGeometry(Entry* e);
     void copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y);
+    void setMode(Entry& e, SDL_BlendMode mode);
     void evict();
 
     SDL_Renderer* r_;
     std::map<SpriteKey, Entry> sprites_;
     std::map<TextKey, Entry> texts_;
-    size_t budget_ = 256u << 20;
+    std::map<std::string, Entry> composed_;
+    size_t budget_ = kDefaultBudget;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
     int spriteRasters_ = 0, textRasters_ = 0;
     bool clipOn_ = false;
     SDL_Rect clip_{};
+    const SDL_Rect* region_ = nullptr;    // what drawRegion is limited to
+    bool keepsPixels_ = true;
+    std::optional<DrawList> drawn_;  // what DrawChanges last drew
+    std::vector<uint64_t> drawnIds_;   // its sprites' ids (a sprite replaced in place keeps its address)
 };
 
 // A software renderer on a plain surface: works without a display, for tests, headless runs

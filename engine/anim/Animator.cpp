@@ -67,6 +67,9 @@ void Animator::OnEnable() {
         restartOnEnable_ = false;
         Rebind();
     }
+    // The pose of where it stands, at once: a scene's first frame is drawn before any animation
+    // step, and must not show the object as the scene data left it (a hidden panel on screen).
+    applyPose();
 }
 
 void Animator::OnDisable() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -90,16 +91,23 @@ AssetStore<SkeletonData>& store() {
 }  // namespace
 
 std::optional<SkeletonData> ParseSkeletonData(const std::string& name, const Value& v, const std::string& where,
-                                              std::vector<std::string>& errors) {
+                                              std::vector<std::string>& errors, const std::string& contentDir) {
     Reader r{where, errors};
     if (!v.isObject()) {
         errors.push_back(where + ": expected an object with \"animations\"");
         return std::nullopt;
     }
-    r.checkKeys(v, "skeleton", {"animations", "sprite"});
+    r.checkKeys(v, "skeleton", {"animations", "sprite", "svg", "origin", "bones"});
     SkeletonData d;
     d.name = name;
     r.string(v, "sprite", "skeleton", d.sprite);
+    if (v.find("svg") || v.find("bones")) {
+        if (!v.find("svg")) r.error("skeleton.svg", "a rig needs its picture");
+        else if (!v.find("bones")) r.error("skeleton.bones", "a rig needs its bones");
+        else if (!d.sprite.empty()) r.error("skeleton.sprite", "a rig is drawn from its parts, not a sprite");
+        else if (!(d.rig = ParseRig(v, where, contentDir, errors))) r.ok = false;
+        if (!r.ok) return std::nullopt;
+    }
     const Value* anims = v.find("animations");
     if (!anims || !anims->isArray()) {
         errors.push_back(where + ": animations: expected a list of animations");
@@ -112,7 +120,7 @@ std::optional<SkeletonData> ParseSkeletonData(const std::string& name, const Val
             r.error(field, "expected an object, found " + ToJson(a));
             continue;
         }
-        r.checkKeys(a, field, {"name", "duration", "motion", "amount", "cycles", "events"});
+        r.checkKeys(a, field, {"name", "duration", "motion", "amount", "cycles", "events", "bones"});
         SkeletonAnimationData anim;
         r.string(a, "name", field, anim.name);
         if (anim.name.empty()) {
@@ -121,7 +129,7 @@ std::optional<SkeletonData> ParseSkeletonData(const std::string& name, const Val
         }
         field += " (" + anim.name + ")";
         if (d.FindAnimation(anim.name)) r.error(field + ".name", "a second animation of that name");
-        anim.motion = SkeletonMotion::Idle;
+        anim.motion = d.rig ? SkeletonMotion::None : SkeletonMotion::Idle;
         r.number(a, "duration", field, anim.duration);
         if (anim.duration < 0) r.error(field + ".duration", "must not be negative");
         if (const Value* m = a.find("motion")) {
@@ -139,6 +147,12 @@ std::optional<SkeletonData> ParseSkeletonData(const std::string& name, const Val
         r.number(a, "amount", field, anim.amount);
         r.number(a, "cycles", field, anim.cycles);
         if (const Value* ev = a.find("events")) ReadEvents(r, *ev, field + ".events", anim);
+        if (const Value* b = a.find("bones")) {
+            size_t before = errors.size();
+            if (d.rig) ParseBoneTimelines(*b, *d.rig, where + ": " + field, anim.bones, errors);
+            else r.error(field + ".bones", "only a rig (\"svg\" and \"bones\") has bones");
+            if (errors.size() != before) r.ok = false;
+        }
         d.animations.push_back(std::move(anim));
     }
     if (!r.ok) return std::nullopt;
@@ -150,7 +164,12 @@ const SkeletonData* Skeletons::Find(const std::string& name) { return store().Fi
 const SkeletonData* Skeletons::Add(SkeletonData d) { return store().Add(std::move(d)); }
 
 void Skeletons::LoadSection(const Value& section, const std::string& file, std::vector<std::string>& errors) {
-    store().LoadSection(section, file, "skeletons", errors, ParseSkeletonData);
+    // Pictures are relative to the content folder, the parent of the bank's folder.
+    std::string contentDir = std::filesystem::path(file).parent_path().parent_path().string();
+    store().LoadSection(section, file, "skeletons", errors,
+                        [&](const std::string& name, const Value& v, const std::string& where, std::vector<std::string>& e) {
+                            return ParseSkeletonData(name, v, where, e, contentDir);
+                        });
 }
 
 void Skeletons::Clear() { store().Clear(); }

@@ -15,6 +15,10 @@
 // "shake"; "amount" scales it (default 1) and "cycles" sets how many times it repeats within the
 // duration (default: about one per 0.8 s).
 //
+// A skeleton with "svg" and "bones" is a rig (Rig.h): its animations move bones with keyframes
+// ("bones") and the procedural motion defaults to "none". An animation named "blink" is played
+// by itself every few seconds on a track of its own (SkeletonPlayer::kBlinkTrack).
+//
 // Playing: state.SetAnimation(0, "idle", true) replaces what track 0 plays and returns the new
 // entry. Callbacks, per entry and state-wide (entry handlers first, each list in the order the
 // handlers were added):
@@ -39,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/Rig.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
@@ -74,12 +79,14 @@ struct SkeletonAnimationData {
     float amount = 1;
     float cycles = 0;  // 0: about one per 0.8 s
     std::vector<SkeletonEventData> events;  // sorted by time
+    std::vector<BoneTimeline> bones;        // rigs only
 };
 
 struct SkeletonData {
     std::string name;
     std::vector<SkeletonAnimationData> animations;  // file order
     std::string sprite;  // the drawing's sprite name ("" draws nothing of its own)
+    std::optional<Rig> rig;  // a rigged character drawn from its parts instead
 
     const SkeletonAnimationData* FindAnimation(const std::string& n) const;
     bool HasAnimation(const std::string& n) const { return FindAnimation(n) != nullptr; }
@@ -87,8 +94,9 @@ struct SkeletonData {
     std::vector<std::string> AnimationNames() const;
 };
 
+// `contentDir` resolves a rig's picture.
 std::optional<SkeletonData> ParseSkeletonData(const std::string& name, const Value& v, const std::string& where,
-                                              std::vector<std::string>& errors);
+                                              std::vector<std::string>& errors, const std::string& contentDir = "");
 
 class Skeletons {
 public:
@@ -251,6 +259,7 @@ public:
     void ClearTrack(int track);
     void ClearTracks();
     TrackEntry* GetCurrent(int track) const;
+    int trackCount() const { return static_cast<int>(tracks_.size()); }
 
     float timeScale = 1;
 

@@ -62,6 +62,20 @@ void SkeletonGraphic::Reflect(Reflector<SkeletonGraphic>& r) {
 TT_COMPONENT(SkeletonAnimation);
 
 void SkeletonAnimation::CollectDraw(DrawSink& sink) const {
+    if (skeletonData && skeletonData->rig && sink.camera()) {
+        const GameObject& go = *gameObject();
+        Rect box = RigWorldBox();
+        std::vector<DrawItem> items;
+        AppendRigParts(sink.worldToScreen() * go.worldMatrix() * RenderTransform(box), box, sink.screenHeight(), color,
+                       items);
+        DrawKey key{DrawBand::World, SortingLayerIndex(sortingLayerName), sortingOrder, go.position().z};
+        for (auto& item : items) {
+            item.flipX = item.flipX != flipX;
+            item.clip = sink.viewportClip();
+            sink.Add(key, std::move(item));
+        }
+        return;
+    }
     const Sprite* sp = sprite();
     if (!sp || !sink.camera()) return;
     Vec2 size = sp->worldSize();
@@ -127,6 +141,62 @@ void SkeletonPlayer::Step(float dt) {
     renderOffset = pose.offset;
     renderRotation = pose.rotation;
     renderScale = pose.scale;
+    if (skeletonData && skeletonData->rig) stepRig(dt * timeScale);
+}
+
+void SkeletonPlayer::stepRig(float dt) {
+    const Rig& rig = *skeletonData->rig;
+    // Blinks come at uneven gaps, different for each character but the same on every run.
+    if (skeletonData->HasAnimation("blink") && dt > 0) {
+        static constexpr float kGaps[] = {3.1f, 4.4f, 2.6f, 3.7f, 5.0f, 2.9f, 4.1f};
+        constexpr int kCount = sizeof kGaps / sizeof kGaps[0];
+        if (nextBlink_ < 0) {
+            blinks_ = static_cast<int>(std::hash<std::string>{}(state_.owner) % kCount);
+            nextBlink_ = kGaps[blinks_] / 2;
+        }
+        nextBlink_ -= dt;
+        if (nextBlink_ <= 0) {
+            state_.SetAnimation(kBlinkTrack, "blink", false);
+            nextBlink_ = kGaps[++blinks_ % kCount];
+        }
+    }
+    bonePoses_ = RestPoses(rig);
+    for (int t = 0; t < state_.trackCount(); ++t)
+        if (TrackEntry* e = state_.GetCurrent(t)) ApplyTimelines(e->animation()->bones, e->animationTime(), bonePoses_);
+    BoneTransforms(rig, bonePoses_, boneWorld_, boneShown_);
+}
+
+Rect SkeletonPlayer::RigWorldBox() const {
+    if (!skeletonData || !skeletonData->rig) return {};
+    const Rig& rig = *skeletonData->rig;
+    constexpr float kUnitsPerWorld = 100;
+    Rect vb = rig.viewBox;
+    return {-(rig.origin.x - vb.x) / kUnitsPerWorld, -(vb.y + vb.h - rig.origin.y) / kUnitsPerWorld,
+            vb.w / kUnitsPerWorld, vb.h / kUnitsPerWorld};
+}
+
+void SkeletonPlayer::AppendRigParts(const Affine& localToScreen, Rect box, int screenHeight, Color tint,
+                                    std::vector<DrawItem>& out) const {
+    if (!skeletonData || !skeletonData->rig) return;
+    const Rig& rig = *skeletonData->rig;
+    Rect vb = rig.viewBox;
+    float kx = box.w / vb.w, ky = box.h / vb.h;
+    // Picture (y down) -> local (y up); the part's rectangle is given mirrored (y negated) so
+    // that the whole mapping keeps its orientation and the part is drawn upright.
+    Affine toLocal{kx, 0, 0, -ky, box.x - vb.x * kx, box.y + box.h + vb.y * ky};
+    Affine mirror{1, 0, 0, -1, 0, 0};
+    bool posed = boneWorld_.size() == rig.bones.size();
+    for (const RigPart& part : rig.parts) {
+        if (posed ? !boneShown_[part.bone] : !rig.bones[part.bone].show) continue;
+        Affine bone = posed ? boneWorld_[part.bone] : Affine{};
+        Rect e = part.sprite.svgBox;
+        DrawItem item;
+        item.sprite = &part.sprite;
+        item.tint = tint;
+        PlaceQuad(localToScreen * toLocal * bone * mirror, {e.x, -(e.y + e.h), e.w, e.h}, screenHeight, item);
+        item.angle = std::round(item.angle);  // whole degrees: turned rasters are reused
+        out.push_back(std::move(item));
+    }
 }
 
 Affine SkeletonPlayer::RenderTransform(Vec2 size, Vec2 pivot) const {
@@ -154,10 +224,12 @@ void SkeletonGraphic::Awake() {
 void SkeletonGraphic::Emit(const GraphicDrawContext& ctx, std::vector<DrawItem>& out) const {
     const Sprite* s = sprite();
     const RectTransform* rt = rectTransform();
-    if (!s || !rt) return;
+    bool rigged = skeletonData && skeletonData->rig;
+    if ((!s && !rigged) || !rt) return;
     Rect r = rt->rect();
-    if (s->size.x > 0 && s->size.y > 0 && r.w > 0 && r.h > 0) {
-        float aspect = s->size.x / s->size.y;
+    Vec2 size = rigged ? Vec2{skeletonData->rig->viewBox.w, skeletonData->rig->viewBox.h} : s->size;
+    if (size.x > 0 && size.y > 0 && r.w > 0 && r.h > 0) {
+        float aspect = size.x / size.y;
         Rect fit = r;
         if (r.w / r.h > aspect) fit.w = r.h * aspect;
         else fit.h = r.w / aspect;
@@ -166,6 +238,13 @@ void SkeletonGraphic::Emit(const GraphicDrawContext& ctx, std::vector<DrawItem>&
     }
     GraphicDrawContext moved = ctx;
     moved.localToScreen = ctx.localToScreen * RenderTransform(r);
+    if (rigged) {
+        size_t first = out.size();
+        AppendRigParts(moved.localToScreen, r, ctx.screenHeight, drawColor(), out);
+        if (ctx.clipped)
+            for (size_t i = first; i < out.size(); ++i) out[i].clip = ctx.clip;
+        return;
+    }
     DrawItem item;
     item.sprite = s;
     fillItem(moved, r, item);

@@ -65,6 +65,16 @@ public:
     // One frame: the state by dt x timeScale, then the motion (the animation module calls it).
     void Step(float dt);
 
+    // Rigs (Rig.h): every track's bone keys applied in track order, then the bones' transforms.
+    static constexpr int kBlinkTrack = 1;  // where "blink" plays by itself every few seconds
+    const std::vector<BonePose>& bonePoses() const { return bonePoses_; }
+    // One draw item per shown part, in painting order, with `tint`. The picture's viewBox covers
+    // `box` in the object's local space (y up), before the procedural motion.
+    void AppendRigParts(const Affine& localToScreen, Rect box, int screenHeight, Color tint,
+                        std::vector<DrawItem>& out) const;
+    // The local box of a rig in the world: 100 picture units a world unit, standing on its origin.
+    Rect RigWorldBox() const;
+
 protected:
     virtual Component& self() = 0;
     void joinModule();
@@ -72,8 +82,14 @@ protected:
 
 private:
     void bind();
+    void stepRig(float dt);
     AnimationState state_;
     bool initialized_ = false;
+    std::vector<BonePose> bonePoses_;
+    std::vector<Affine> boneWorld_;
+    std::vector<bool> boneShown_;
+    float nextBlink_ = -1;  // seconds until the next blink; < 0 before the first frame
+    int blinks_ = 0;
 };
 
 class SkeletonAnimation : public Component, public SkeletonPlayer, public Drawable, public ColorTarget {

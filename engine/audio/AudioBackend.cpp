@@ -1,10 +1,108 @@
 #include "engine/audio/AudioBackend.h"
 
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+#include "engine/audio/ClipRegistry.h"
 #include "engine/core/Log.h"
 
 namespace tt {
 namespace {
 AudioBackend* gBackend = nullptr;
+
+// The loading thread: runs while there is something to load, then ends.
+class Loader {
+public:
+    ~Loader() {
+        {
+            std::lock_guard lock(mu_);
+            queue_.clear();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+    bool on = false;
+    void Push(const AudioClip* clip) {
+        std::lock_guard lock(mu_);
+        queue_.push_back(clip);
+        if (running_) return;
+        if (thread_.joinable()) thread_.join();
+        running_ = true;
+        thread_ = std::thread([this] { Run(); });
+    }
+    void Wait() {
+        std::unique_lock lock(mu_);
+        idle_.wait(lock, [&] { return !running_; });
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            const AudioClip* c;
+            {
+                std::lock_guard lock(mu_);
+                if (queue_.empty()) {
+                    running_ = false;
+                    idle_.notify_all();
+                    return;
+                }
+                c = queue_.front();
+                queue_.pop_front();
+            }
+            if (!c) {
+                Synth::Shared().Load();
+                Audio::mixer().LoadSongSynth();
+            } else if (c->IsSong()) {
+                Audio::mixer().PrepareSong(*c);
+            } else {
+                c->Prerender();
+            }
+        }
+    }
+    std::mutex mu_;
+    std::condition_variable idle_;
+    std::deque<const AudioClip*> queue_;  // nullptr: load the soundfonts
+    bool running_ = false;
+    std::thread thread_;
+};
+
+Loader& TheLoader() {
+    Synth::Shared();  // made first, so they outlive the thread
+    Audio::mixer();
+    static Loader l;
+    return l;
+}
+}  // namespace
+
+void Audio::Prepare(const AudioClip& clip) {
+    Loader& l = TheLoader();
+    if (l.on) l.Push(&clip);
+    else if (clip.IsSong()) mixer().PrepareSong(clip);
+    else clip.Prerender();
+}
+
+void Audio::Warm() {
+    Loader& l = TheLoader();
+    if (l.on) return;
+    l.on = true;
+    l.Push(nullptr);
+}
+
+void Audio::WaitWarm() { TheLoader().Wait(); }
+
+bool Audio::SetRate(int rate) {
+    if (rate == AudioRate()) return true;
+    if (!mixer().Idle()) return false;
+    WaitWarm();
+    SetAudioRate(rate);
+    Synth::Shared().Unload();
+    mixer().UnloadSongSynth();
+    ClipRegistry& reg = ClipRegistry::Default();
+    for (const std::string& name : reg.Names()) {
+        AudioClip* c = reg.Find(name);
+        if (!c->IsSong() && c->Release()) Prepare(*c);
+    }
+    return true;
 }
 
 Mixer& Audio::mixer() {
@@ -96,12 +194,12 @@ void RecordingAudioBackend::Step(double seconds) {
 }
 
 bool RecordingAudioBackend::RecordTo(const std::string& path, std::string& error) {
-    return recording_.Open(path, kAudioRate, error);
+    return recording_.Open(path, AudioRate(), error);
 }
 
 bool RecordingAudioBackend::WriteCapture(const std::string& path) const {
     std::string err;
-    if (WriteWavFile(path, captured_.data(), static_cast<int64_t>(captured_.size() / 2), kAudioRate, &err)) return true;
+    if (WriteWavFile(path, captured_.data(), static_cast<int64_t>(captured_.size() / 2), AudioRate(), &err)) return true;
     Log::error("audio: ", err);
     return false;
 }
@@ -114,7 +212,7 @@ bool RecordingAudioBackend::WriteWav(const std::string& path, double seconds) {
     std::vector<float> mix;
     mixer_->Advance(seconds, &mix);
     std::string err;
-    if (WriteWavFile(path, mix.data(), static_cast<int64_t>(mix.size() / 2), kAudioRate, &err)) return true;
+    if (WriteWavFile(path, mix.data(), static_cast<int64_t>(mix.size() / 2), AudioRate(), &err)) return true;
     Log::error("audio: ", err);
     return false;
 }

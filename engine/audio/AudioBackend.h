@@ -17,6 +17,7 @@ public:
     virtual void Stop() = 0;
     virtual void OnPlay(const std::string& /*clip*/, int /*voice*/, float /*volume*/, bool /*loop*/) {}
     virtual void OnStop(int /*voice*/) {}
+    virtual void Update() {}  // once a frame, on the main thread
 };
 
 // The process's audio: one mixer and the backend draining it.
@@ -29,6 +30,20 @@ public:
     // Mixer::Play / Stop, reported to the backend.
     static int Play(const AudioClip* clip, float volume = 1, bool loop = false, float pan = 0);
     static void Stop(int voice);
+    // Makes a clip ready to start at once: samples rendered, or a song's instruments loaded.
+    // Until Warm() has been called this happens at once; after it, on the loading thread.
+    static void Prepare(const AudioClip& clip);
+    // Starts the loading thread: the soundfonts load there, and clips named later are prepared
+    // there in the order named. A clip played before it is ready is made ready on the spot.
+    // The window calls this before its first scene loads, so its first frame never waits for
+    // sound; headless runs never do, so they stay frame-exact. The thread ends when idle.
+    static void Warm();
+    // Waits until the loading thread has nothing left to do (tests, benchmarks).
+    static void WaitWarm();
+    // Makes the mixer and every clip run at `rate` (the sound device's own): rendered samples are
+    // made again at that rate, the synthesizers reload. Only while nothing sounds; false (and
+    // nothing changes) otherwise.
+    static bool SetRate(int rate);
 };
 
 struct AudioEvent {

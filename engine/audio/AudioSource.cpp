@@ -1,6 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <set>
+#include <typeindex>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/ClipRegistry.h"
@@ -13,29 +15,65 @@ TT_ENUM_NAMES(tt::AudioKind, "Effect", "Music");
 namespace tt {
 
 namespace {
-// Retires ended voices each frame; the headless clock also moves the mix on. Holds the kinds
-// switched off in this world.
+
+// The clips the live objects name in their fields (clip fields, and lists and strings naming
+// clips), so a scene change can let go of the rest.
+std::set<const AudioClip*> ClipsInUse(const World& world) {
+    std::set<const AudioClip*> used;
+    const ClipRegistry& reg = ClipRegistry::Default();
+    auto note = [&](const Value& v, auto& self) -> void {
+        if (v.isString()) {
+            if (const AudioClip* c = reg.Find(v.asString())) used.insert(c);
+        } else if (v.isArray()) {
+            for (size_t i = 0; i < v.size(); ++i) self(v[i], self);
+        }
+    };
+    world.ForEachObject([&](GameObject& go) {
+        for (auto& comp : go.components()) {
+            const TypeInfo* t = TypeRegistry::Find(std::type_index(typeid(*comp)));
+            if (!t) continue;
+            for (auto& f : t->fields)
+                if (f.kind == AssetTraits<AudioClip>::kind || f.kind == "list" || f.kind == "string") note(f.write(comp.get()), note);
+        }
+    });
+    return used;
+}
+
+// Retires ended voices each frame; the headless clock also moves the mix on. When the active
+// scene changes, the samples no live object names are released (voices keep what they play).
+// Holds the kinds switched off in this world.
 class AudioModule : public Subsystem {
 public:
     void Run(Phase p, float) override {
         if (p != Phase::EndOfFrame) return;
         if (auto* rec = dynamic_cast<RecordingAudioBackend*>(Audio::backend())) rec->Step(Time::unscaledDeltaTime);
         Audio::mixer().Update();
+        if (AudioBackend* b = Audio::backend()) b->Update();
+        World& w = World::current();
+        if (&w.activeScene() != scene_) {
+            scene_ = &w.activeScene();
+            ClipRegistry::Default().ReleaseExcept(ClipsInUse(w));
+        }
     }
     void OnReset() override {
         Audio::mixer().StopAll();
         kindOff[0] = kindOff[1] = false;
+        scene_ = nullptr;
     }
     bool kindOff[2] = {false, false};
+
+private:
+    const Scene* scene_ = nullptr;
 };
 
 AudioModule* Module() { return World::exists() ? World::current().module<AudioModule>() : nullptr; }
 }  // namespace
 
-// A clip named by scene data is rendered as the scene loads, so its first tap never waits.
+// A clip named by scene data is made ready as the scene loads (rendered, or for a song its
+// instruments loaded), so its first tap never waits.
 const AudioClip* AssetTraits<AudioClip>::Find(const std::string& n) {
     const AudioClip* c = ClipRegistry::Default().Find(n);
-    if (c) c->Prerender();
+    if (c) Audio::Prepare(*c);
     return c;
 }
 std::string AssetTraits<AudioClip>::Name(const AudioClip* c) { return c->name; }
@@ -90,6 +128,17 @@ bool AudioSource::anyPlaying() const {
 float AudioSource::time() const { return voice_ ? static_cast<float>(Audio::mixer().Position(voice_)) : 0.f; }
 void AudioSource::setTime(float s) {
     if (voice_) Audio::mixer().SetPosition(voice_, s);
+}
+
+float AudioSource::length() const { return clip ? static_cast<float>(clip->length) : 0.f; }
+
+void AudioSource::FadeTo(float target, float seconds) {
+    volume = appliedVolume_ = std::clamp(target, 0.f, 1.f);
+    if (voice_) Audio::mixer().Fade(voice_, volume, seconds);
+}
+
+void AudioSource::FadeOut(float seconds) {
+    if (voice_) Audio::mixer().Fade(voice_, 0, seconds, true);
 }
 
 void AudioSource::setVolume(float v) {
@@ -167,7 +216,9 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
         .op("PlayOneShot", &AudioSource::PlayOneShotOp)
         .op("Stop", &AudioSource::Stop)
         .op("Pause", &AudioSource::Pause)
-        .op("UnPause", &AudioSource::UnPause);
+        .op("UnPause", &AudioSource::UnPause)
+        .op("FadeTo", &AudioSource::FadeTo)
+        .op("FadeOut", &AudioSource::FadeOut);
 }
 
 TT_COMPONENT(AudioSource);

@@ -43,8 +43,13 @@ public:
     void UnPause();
     bool isPlaying() const;     // the clip started by Play (not paused, not ended)
     bool anyPlaying() const;    // the clip or a one-shot
-    float time() const;
-    void setTime(float seconds);
+    float time() const;          // seconds into the clip
+    void setTime(float seconds); // seek
+    float length() const;        // the clip's length in seconds; 0 without a clip
+    // Moves the clip's volume to `target` over `seconds` (the volume field takes the target).
+    void FadeTo(float target, float seconds);
+    // Fades the clip out over `seconds`, then stops it; the volume field stays for the next Play.
+    void FadeOut(float seconds);
     void setVolume(float v);
     void setMute(bool m);
     void setLoop(bool l);

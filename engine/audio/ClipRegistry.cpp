@@ -1,8 +1,10 @@
 #include "engine/audio/ClipRegistry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/scene/Assets.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +22,42 @@ std::string ResolveWav(const std::string& path, const std::string& bankFile) {
     return (dir / p).string();
 }
 
+// The melody of a song (its first channel that is not drums), one clip per note: what an
+// activity plays note by note. Each sounds its note for its written length, at most a second.
+void AddSegments(ClipRegistry& reg, const std::string& name, const MidiSong& song) {
+    int melody = -1;
+    for (int c = 0; c < 16 && melody < 0; ++c)
+        if (c != 9 && (song.channels & (1u << c))) melody = c;
+    if (melody < 0) return;
+    int i = 0;
+    for (auto& n : song.NotesOf(melody)) {
+        SynthRecipe r;
+        SynthPart p;
+        p.program = song.ProgramOf(melody);
+        p.notes.push_back({n.key, 0.0, std::min(n.length, 1.0), n.velocity});
+        p.end = p.notes[0].length + 0.4;
+        r.length = p.end;
+        r.parts.push_back(std::move(p));
+        reg.Add(AudioClip::FromRecipe(name + "/" + std::to_string(++i), std::move(r)));
+    }
+}
+
 }  // namespace
+
+std::string ClipRegistry::MusicFolder() {
+    if (!MusicFolderOverride().empty()) return MusicFolderOverride();
+    if (const char* env = std::getenv("TT_MUSIC_DIR"); env && *env) return env;
+#ifdef TT_MUSIC_DIR
+    return TT_MUSIC_DIR;
+#else
+    return "music";
+#endif
+}
+
+std::string& ClipRegistry::MusicFolderOverride() {
+    static std::string dir;
+    return dir;
+}
 
 ClipRegistry& ClipRegistry::Default() {
     static ClipRegistry r;
@@ -39,6 +76,7 @@ std::string ClipRegistry::NormalizeName(std::string_view s) {
 }
 
 AudioClip* ClipRegistry::Add(AudioClip clip) {
+    Audio::WaitWarm();  // nothing may be loading a clip while it is replaced
     auto& slot = clips_[clip.name];
     if (slot) *slot = std::move(clip);
     else slot = std::make_unique<AudioClip>(std::move(clip));
@@ -89,6 +127,28 @@ bool ClipRegistry::LoadClips(const Value& clips, const std::string& file, std::v
             Add(std::move(clip));
             continue;
         }
+        if (const Value* song = def.find("song")) {
+            const Value* seg = def.find("segments");
+            if (!song->isString() || song->asString().empty() || def.size() != 1u + (seg != nullptr) ||
+                (seg && !seg->isBool())) {
+                errors.push_back(where + ": expected {\"song\": \"NAME\" (content/music/NAME.abc) or \"path.mid\", "
+                                 "\"segments\": true|false}");
+                continue;
+            }
+            const std::string& ref = song->asString();
+            const bool midi = ref.size() > 4 && ref.compare(ref.size() - 4, 4, ".mid") == 0;
+            const std::string path = midi ? ResolveWav(ref, file) : (fs::path(MusicFolder()) / (ref + ".mid")).string();
+            AudioClip clip;
+            std::string err;
+            if (!AudioClip::FromMidi(name, path, clip, err)) {
+                errors.push_back(where + ".song: " + err +
+                                 (midi ? "" : " (made from content/music/" + ref + ".abc by the build; is abcmidi installed?)"));
+                continue;
+            }
+            if (seg && seg->asBool()) AddSegments(*this, name, *clip.song);
+            Add(std::move(clip));
+            continue;
+        }
         SynthRecipe recipe;
         std::string err;
         if (!ParseRecipe(def, recipe, err, field)) {
@@ -104,7 +164,23 @@ void ClipRegistry::PrerenderAll() {
     for (auto& [_, c] : clips_) c->Prerender();
 }
 
-void ClipRegistry::Clear() { clips_.clear(); }
+size_t ClipRegistry::Bytes() const {
+    size_t n = 0;
+    for (auto& [_, c] : clips_) n += c->Bytes();
+    return n;
+}
+
+int ClipRegistry::ReleaseExcept(const std::set<const AudioClip*>& keep) {
+    int n = 0;
+    for (auto& [_, c] : clips_)
+        if (!keep.count(c.get())) n += c->Release();
+    return n;
+}
+
+void ClipRegistry::Clear() {
+    Audio::WaitWarm();
+    clips_.clear();
+}
 
 std::vector<std::string> ClipRegistry::Names() const {
     std::vector<std::string> n;

@@ -4,11 +4,17 @@
 //
 // Sound banks are the "clips" section of content/assets/*.json:
 //   {"clips": {"tap1": {"instrument": "xylophone", "note": "C6", "length": 0.2},
-//              "Sounds/SFX Voices/7": {"wav": "sounds/voices/7.wav"}, ...}}
-// A relative WAV path is looked up beside the bank file, then in the folder above it (the
-// content folder).
+//              "Sounds/SFX Voices/7": {"wav": "sounds/voices/7.wav"},
+//              "songs/twinkle": {"song": "twinkle"},             // content/music/twinkle.abc
+//              "vine/row": {"song": "vine_row", "segments": true}, // also "vine/row/1", "/2", ...
+//              "jingle": {"song": "sounds/jingle.mid"}, ...}}
+// A relative WAV or MIDI path is looked up beside the bank file, then in the folder above it
+// (the content folder). A song named without ".mid" is the MIDI file the build made from the
+// ABC file of that name (in MusicFolder()). With "segments", each note of the song's melody is
+// also a clip of its own, numbered from 1.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +42,14 @@ public:
 
     // Renders every generated clip now (loading time instead of first-tap time).
     void PrerenderAll();
+    size_t Bytes() const;  // samples held by every clip
+    // Releases the samples of every clip not in keep (those that can be made again); returns
+    // how many were released.
+    int ReleaseExcept(const std::set<const AudioClip*>& keep);
+
+    // Where the build puts the MIDI files made from content/music/*.abc ($TT_MUSIC_DIR first).
+    static std::string MusicFolder();
+    static std::string& MusicFolderOverride();  // tests
     void Clear();
     std::vector<std::string> Names() const;
     size_t size() const { return clips_.size(); }

@@ -1,13 +1,18 @@
 #pragma once
-// Many voices mixed into 48 kHz interleaved stereo float.
+// Many voices mixed into interleaved stereo float at AudioRate().
 //
 // The main thread starts and steers voices; an audio device callback (any block size, e.g. 512
 // frames) calls Mix. One small mutex guards the voices; Mix holds it only while it sums, and
 // never allocates or frees, so the callback stays cheap. A voice that reaches its clip's end
 // stops by itself unless it loops; Update (main thread, every frame) retires it and reports it.
 // Headless runs call Advance instead of Mix, so voices end at exactly the right time.
+//
+// Songs (clips with a MIDI song) are sequenced into the mixer's own synthesizer as the mix is
+// made, block by block; to the rest they are voices like any other. Gain changes, pauses and
+// stops ramp over one block, so nothing clicks.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,9 +20,12 @@
 
 namespace tt {
 
+class SongSynth;
+
 class Mixer {
 public:
     Mixer();
+    ~Mixer();
     using EndedFn = std::function<void(int voice, double time)>;
 
     // ---- main thread
@@ -28,12 +36,20 @@ public:
     void StopAll();
     void Pause(int voice);
     void Resume(int voice);
-    void SetVolume(int voice, float volume);  // 0..1
+    void SetVolume(int voice, float volume);  // 0..1; ends a fade
+    // Moves the volume evenly to `volume` over `seconds`; with stopAtEnd the voice then stops.
+    void Fade(int voice, float volume, double seconds, bool stopAtEnd = false);
     void SetPan(int voice, float pan);
     void SetLoop(int voice, bool loop);
     void SetMuted(int voice, bool muted);     // keeps running silently; volume is kept
     void SetPosition(int voice, double seconds);
     void SetMasterVolume(float volume);
+
+    // Loads the song synthesizer (its soundfont) and keeps the song's instruments loaded, so
+    // starting it later costs almost nothing. Any thread; the first call does the loading.
+    void PrepareSong(const AudioClip& clip);
+    void LoadSongSynth();    // the loading part of PrepareSong
+    void UnloadSongSynth();  // while no song plays (a new rate); the next song loads it again
 
     bool IsPlaying(int voice) const;  // started, not stopped or ended, not paused
     bool IsPaused(int voice) const;
@@ -41,7 +57,9 @@ public:
     double Position(int voice) const; // seconds into the clip; 0 when not active
     float Volume(int voice) const;
     int ActiveVoices() const;
+    bool Idle() const;                // nothing sounds: no voice plays or fades out
     double Time() const;              // seconds mixed or advanced so far
+    size_t SongBytes() const;         // what the song synthesizer's buffers hold
 
     // Moves the clock and every voice on by exactly `seconds` (fractions of a frame carry over).
     // When out is given, the mix of that span is appended to it.
@@ -58,10 +76,19 @@ private:
     struct Voice {
         int id;
         AudioClip::Samples data;  // holds the samples alive while the voice plays
-        int64_t avail, total, pos = 0, endedAt = 0;
+        std::shared_ptr<const MidiSong> song;
+        int slot = -1;            // the song's channels in the synthesizer
+        size_t next = 0;          // the song's next event
+        int64_t avail, total, loopEnd, pos = 0, endedAt = 0;
         float volume, pan;
         bool loop, paused = false, muted = false, ended = false;
+        bool stopping = false;    // stopped: fades out over one block, then goes
+        bool quiet = false;       // paused or stopping, and already faded to silence
         float gainL = 0, gainR = 0;  // last applied, so gain changes ramp over one block
+        float fadeTo = 0;
+        int64_t fadeLeft = 0;
+        bool fadeStop = false;
+        bool Running() const { return !ended && !stopping && !paused; }
     };
     template <class F> void WithVoice(int id, F&& f) {
         std::lock_guard lock(mu_);
@@ -70,11 +97,17 @@ private:
     Voice* FindLocked(int voice);
     const Voice* FindLocked(int voice) const;
     void TargetGains(const Voice& v, float& l, float& r) const;
+    void StepFade(Voice& v, int64_t frames);
     void MixVoice(Voice& v, float* out, int frames);
+    void MixSongs(float* out, int frames);
+    void DispatchDue(Voice& v, int64_t at);
+    void FreeSlot(Voice& v);
     void MixLocked(float* out, int frames);
 
     mutable std::mutex mu_;
     std::vector<Voice> voices_;
+    std::unique_ptr<SongSynth> songs_;  // made by the first song; guarded by mu_
+    std::mutex songLoad_;               // one loader at a time
     int nextId_ = 1;
     int64_t clock_ = 0;
     double carry_ = 0;

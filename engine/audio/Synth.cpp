@@ -273,8 +273,12 @@ void RouteFluidLog(int level, const char* message, void*) {
 }
 
 std::atomic<bool> gRenderingEnabled{true};
+std::atomic<int> gRate{kDefaultAudioRate};
 
 }  // namespace
+
+int AudioRate() { return gRate; }
+void SetAudioRate(int rate) { gRate = rate >= 8000 && rate <= 192000 ? rate : kDefaultAudioRate; }
 
 // ---- names
 
@@ -340,10 +344,10 @@ bool ParseRecipe(const Value& recipe, SynthRecipe& out, std::string& error, cons
 // ---- tones
 
 void RenderTone(const SynthPart& p, std::vector<float>& out) {
-    const int64_t first = std::llround(p.start * kAudioRate);
-    const int64_t count = std::llround(p.length * kAudioRate);
+    const int64_t first = std::llround(p.start * AudioRate());
+    const int64_t count = std::llround(p.length * AudioRate());
     const int64_t total = static_cast<int64_t>(out.size() / 2);
-    const double attack = p.attack * kAudioRate, release = p.release * kAudioRate;
+    const double attack = p.attack * AudioRate(), release = p.release * AudioRate();
     const double ratio = p.to / p.from;
     double phase = 0, low = 0;
     uint32_t seed = 0x9e3779b9u;  // fixed, so a clip renders the same every time
@@ -358,13 +362,13 @@ void RenderTone(const SynthPart& p, std::vector<float>& out) {
             case SynthPart::Wave::Noise: {
                 seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
                 double white = seed / 2147483648.0 - 1.0;
-                double a = 1 - std::exp(-2 * std::numbers::pi * std::min(f, kAudioRate * 0.45) / kAudioRate);
+                double a = 1 - std::exp(-2 * std::numbers::pi * std::min(f, AudioRate() * 0.45) / AudioRate());
                 low += a * (white - low);
                 s = low;
                 break;
             }
         }
-        phase += f / kAudioRate;
+        phase += f / AudioRate();
         phase -= std::floor(phase);
         double env = 1;
         if (attack > 0 && i < attack) env = i / attack;
@@ -408,6 +412,15 @@ void Synth::SetSoundFontPath(std::string path) {
     std::lock_guard lock(mu_);
     if (path == path_) return;
     path_ = std::move(path);
+    UnloadLocked();
+}
+
+void Synth::Unload() {
+    std::lock_guard lock(mu_);
+    UnloadLocked();
+}
+
+void Synth::UnloadLocked() {
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
     synth_ = nullptr;
@@ -442,7 +455,10 @@ bool Synth::LoadLocked() {
         return false;
     }
     settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", kAudioRate);
+    fluid_settings_setnum(settings_, "synth.sample-rate", AudioRate());
+    // Instruments load when first chosen: only what is played is in memory, and no OpenMP
+    // worker threads are started to load the whole soundfont.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     fluid_settings_setnum(settings_, "synth.gain", 1.5);  // a single note peaks around -14 dBFS
     // Dry: nothing rings on from one render into the next, and renders stay cheap.
     fluid_settings_setint(settings_, "synth.reverb.active", 0);
@@ -461,7 +477,7 @@ bool Synth::LoadLocked() {
 }
 
 std::vector<float> Synth::Render(const SynthRecipe& recipe) {
-    std::vector<float> out(static_cast<size_t>(std::llround(recipe.length * kAudioRate)) * 2, 0.0f);
+    std::vector<float> out(static_cast<size_t>(std::llround(recipe.length * AudioRate())) * 2, 0.0f);
     for (auto& part : recipe.parts) {
         if (part.kind == SynthPart::Kind::Tone) RenderTone(part, out);
         else RenderInstrument(part, out);
@@ -488,9 +504,9 @@ void Synth::RenderInstrument(const SynthPart& part, std::vector<float>& out) {
     };
     std::vector<Event> events;
     for (auto& n : part.notes) {
-        int64_t on = std::llround(n.start * kAudioRate);
+        int64_t on = std::llround(n.start * AudioRate());
         events.push_back({on, true, n.key, n.velocity});
-        events.push_back({std::max<int64_t>(on + 1, std::llround((n.start + n.length) * kAudioRate)), false, n.key, 0});
+        events.push_back({std::max<int64_t>(on + 1, std::llround((n.start + n.length) * AudioRate())), false, n.key, 0});
     }
     // Offs before ons on the same frame, so a repeated key sounds again.
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
@@ -500,7 +516,7 @@ void Synth::RenderInstrument(const SynthPart& part, std::vector<float>& out) {
     // FluidSynth computes 64-frame blocks and hands a partly read block to the next write, so
     // every write here is whole blocks: each render starts clean and notes land on block starts.
     constexpr int64_t kBlock = 64;
-    const int64_t total = std::min<int64_t>(std::llround(part.end * kAudioRate), static_cast<int64_t>(out.size() / 2));
+    const int64_t total = std::min<int64_t>(std::llround(part.end * AudioRate()), static_cast<int64_t>(out.size() / 2));
     const int64_t padded = (total + kBlock - 1) / kBlock * kBlock;
     std::vector<float> buf(static_cast<size_t>(padded) * 2, 0.0f);
     int64_t done = 0;

@@ -27,7 +27,12 @@ struct _fluid_synth_t;
 
 namespace tt {
 
-constexpr int kAudioRate = 48000;  // every clip and the mixer run at this rate, in stereo
+// Every clip and the mixer run at one rate, in stereo: 48 kHz, or the rate the sound device
+// mixes at (the window sets it once, before content loads and anything renders), so the system
+// never resamples our stream.
+constexpr int kDefaultAudioRate = 48000;
+int AudioRate();
+void SetAudioRate(int rate);
 
 struct SynthNote {
     int key = 60;
@@ -94,6 +99,8 @@ public:
     // Changing the path drops a loaded soundfont; the next render loads the new one.
     void SetSoundFontPath(std::string path);
     const std::string& SoundFontPath() const { return path_; }
+    // Drops the loaded soundfont; the next render loads it again (at the current AudioRate()).
+    void Unload();
     // Loads the soundfont once. False (logged once, with the install hint) when it is missing.
     bool Load();
     bool Loaded() const;
@@ -106,6 +113,7 @@ public:
 
 private:
     bool LoadLocked();
+    void UnloadLocked();
     void RenderInstrument(const SynthPart& part, std::vector<float>& out);
 
     mutable std::mutex mu_;

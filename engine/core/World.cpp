@@ -114,10 +114,12 @@ void World::Step(float dt) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         ++steps;
         Time::inFixedStep = true;
+        Input::BeginFixedStep();
         runPhase(Phase::Fixed, Time::fixedDeltaTime);
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i)
             if (Component* c = behaviours_[i]; c && c->started_) SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        Input::EndFixedStep();
         Time::inFixedStep = false;
     }
     if (steps == 8) fixedAccumulator_ = 0;  // a long stall: do not spiral

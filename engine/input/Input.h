@@ -1,6 +1,12 @@
 #pragma once
 // Touch and pointer input. Backends report raw finger events; once per frame (the Input phase)
 // they become touch records with phases, as components read them.
+//
+// Inside FixedUpdate the same functions read the fixed step's own records: a frame may run no
+// fixed step (at 60 Hz one in six has none) or several, so each Began and each End is held for
+// the next fixed step and shown to that one step only; a finger held in between reads Moved
+// (movement since the last fixed step) or Stationary. A tap whose down and up both fall on
+// frames without a fixed step shows as Began in one fixed step and Ended in the next.
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +46,9 @@ public:
     static void CancelAll();
     // Turns the raw events since the last frame into this frame's records.
     static void BeginFrame();
+    // The world brackets every fixed step with these.
+    static void BeginFixedStep();
+    static void EndFixedStep();
     static void Reset();
     // Fingers currently down, by finger id (for tests and the runner).
     static bool FingerIsDown(int fingerId);

@@ -17,6 +17,7 @@ struct State {
     int width = -1, height = -1;  // -1: follow Screen
     int sleepTimeout = Platform::kSystemSetting;
     Platform::Capturer capturer;
+    std::function<void(const std::string&)> linkFailed;
     std::string dataDir = ".";
 };
 
@@ -56,16 +57,46 @@ template <class F> void Forward(const char* what, const std::string& arg, F call
 
 }  // namespace
 
-void RecordingPlatform::OpenURL(const std::string& url) { Log::info("platform: open link ", url); }
+bool RecordingPlatform::OpenURL(const std::string& url) {
+    Log::info("platform: open link ", url, browser ? "" : " (no browser)");
+    return browser;
+}
 void RecordingPlatform::RequestReview() { Log::info("platform: review flow requested"); }
 void RecordingPlatform::LaunchReview() { Log::info("platform: review flow launched"); }
 void RecordingPlatform::Vibrate() { Log::info("platform: vibrate"); }
 
 void Platform::SetBackend(PlatformBackend* b) { S().backend = b; }
+RecordingPlatform& Platform::Recording() { return S().recording; }
 
-void Platform::OpenURL(const std::string& url) {
-    Forward("link", url, [&](PlatformBackend& b) { b.OpenURL(url); });
+bool Platform::OpenURL(const std::string& url) {
+    bool opened = false;
+    try {
+        opened = Backend().OpenURL(url);
+    } catch (const std::exception& e) {
+        Log::error("platform: link failed: ", e.what());
+    } catch (...) {
+        Log::error("platform: link failed");
+    }
+    if (!opened) {
+        ReportLinkFailure(url);
+        return false;
+    }
+    S().calls.push_back({"link", url});
+    return true;
 }
+
+void Platform::ReportLinkFailure(const std::string& url) {
+    S().calls.push_back({"link-failed", url});
+    Log::warn("platform: could not open ", url);
+    if (!S().linkFailed) return;
+    try {
+        S().linkFailed(url);
+    } catch (const std::exception& e) {
+        Log::error("platform: link failure listener: ", e.what());
+    }
+}
+
+void Platform::SetLinkFailureListener(std::function<void(const std::string&)> l) { S().linkFailed = std::move(l); }
 void Platform::RequestReview() {
     Forward("review-request", "", [](PlatformBackend& b) { b.RequestReview(); });
 }

@@ -11,7 +11,9 @@ namespace tt {
 class PlatformBackend {
 public:
     virtual ~PlatformBackend() = default;
-    virtual void OpenURL(const std::string& url) = 0;
+    // False when the address could not be handed to a browser. A backend that learns of a
+    // failure only later reports it through Platform::ReportLinkFailure.
+    virtual bool OpenURL(const std::string& url) = 0;
     virtual void RequestReview() = 0;  // ask the platform for a review flow
     virtual void LaunchReview() = 0;   // launch the flow obtained by RequestReview
     virtual void Vibrate() = 0;
@@ -20,7 +22,9 @@ public:
 // Logs each call (Log::info) and does nothing else: the headless form.
 class RecordingPlatform : public PlatformBackend {
 public:
-    void OpenURL(const std::string& url) override;
+    bool browser = true;  // false: a machine without a browser, where every link fails
+
+    bool OpenURL(const std::string& url) override;
     void RequestReview() override;
     void LaunchReview() override;
     void Vibrate() override;
@@ -30,7 +34,13 @@ class Platform {
 public:
     // Not owned; nullptr restores the recording form.
     static void SetBackend(PlatformBackend* b);
-    static void OpenURL(const std::string& url);
+    static RecordingPlatform& Recording();  // the form used while no backend is set
+    // True when the link went to the browser ("link"). A link that could not be opened, now or
+    // as the backend finds out later, is recorded as "link-failed", logged and handed to the
+    // failure listener (the application shows the address to the grown-up).
+    static bool OpenURL(const std::string& url);
+    static void ReportLinkFailure(const std::string& url);
+    static void SetLinkFailureListener(std::function<void(const std::string& url)> listener);
     static void RequestReview();
     static void LaunchReview();
     static void Vibrate();
@@ -52,7 +62,7 @@ public:
     static void SetCapturer(Capturer c);
     static void SetDataDir(const std::string& dir);
 
-    // what: "link", "review-request", "review-launch", "vibrate", "sleep-timeout", "screenshot"
+    // what: "link", "link-failed", "review-request", "review-launch", "vibrate", "sleep-timeout", "screenshot"
     struct Call {
         std::string what;
         std::string arg;

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,7 @@ private:
 // ---- codecs: how a C++ field kind reads from and writes to a Value ----------------------
 
 template <class T, class = void> struct Codec;  // undefined: the kind cannot be reflected
+template <class T, class = void> struct FieldCopy;  // below: how Instantiate copies a field
 
 // Asset kinds (sprites, clips, skeletons, ...) specialise this to be referenced by name:
 //   static const T* Find(const std::string&); static std::string Name(const T*); static constexpr const char* kind;
@@ -262,12 +264,29 @@ template <class T> struct Codec<std::vector<T>> {
 
 // ---- type information -------------------------------------------------------------------
 
+// Objects and components of a copied tree and their copies (Instantiate): references into the
+// tree become references to the copy, references out of it stay.
+struct CopyMap {
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+    GameObject* object(GameObject* o) const {
+        auto it = objects.find(o);
+        return it == objects.end() ? o : it->second;
+    }
+    Component* component(Component* c) const {
+        auto it = components.find(c);
+        return it == components.end() ? c : it->second;
+    }
+};
+
 struct FieldInfo {
     std::string name;
     std::string kind;
     // `self` is a Component* for components, the record itself for records.
     std::function<bool(void* self, const Value&, LoadContext&)> read;
     std::function<Value(const void* self)> write;
+    // The field's value from one instance into another, references through the map.
+    std::function<void(const void* from, void* to, const CopyMap&)> copy;
 };
 
 enum class ArgKind { None, Int, Float, String, Bool, Object };
@@ -429,6 +448,9 @@ public:
             return Codec<T>::read(v, detail::cast<C>(self)->*member, ctx);
         };
         f.write = [member](const void* self) { return Codec<T>::write(detail::cast<C>(self)->*member); };
+        f.copy = [member](const void* from, void* to, const CopyMap& m) {
+            FieldCopy<T>::copy(detail::cast<C>(from)->*member, detail::cast<C>(to)->*member, m);
+        };
         return f;
     }
 
@@ -506,6 +528,39 @@ bool ResolveOperation(const std::string& call, const Value& arg, const TypeInfo*
 // Calls a registered operation by name on the first matching component of `go`.
 bool CallOperation(GameObject& go, const std::string& call, const Value& arg, GameObject* objectArg,
                    std::string* error);
+
+// ---- copying field values (Instantiate) -----------------------------------------------------
+
+template <class T, class> struct FieldCopy {
+    static void copy(const T& from, T& to, const CopyMap&) { to = from; }
+};
+template <class T> struct FieldCopy<Ref<T>> {
+    static void copy(const Ref<T>& from, Ref<T>& to, const CopyMap& m) {
+        if constexpr (std::is_same_v<T, GameObject>) to = m.object(from.get());
+        else to = dynamic_cast<T*>(m.component(from.get()));
+    }
+};
+template <class T> struct FieldCopy<std::vector<T>> {
+    static void copy(const std::vector<T>& from, std::vector<T>& to, const CopyMap& m) {
+        to.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i) FieldCopy<T>::copy(from[i], to[i], m);
+    }
+};
+template <class R> struct FieldCopy<R, std::enable_if_t<IsRecord<R>>> {
+    static void copy(const R& from, R& to, const CopyMap& m) {
+        for (auto& f : detail::RecordTable<R>::fields()) f.copy(&from, &to, m);
+    }
+};
+// The scene data's bindings; listeners added in code belong to the original.
+template <> struct FieldCopy<Bindings> {
+    static void copy(const Bindings& from, Bindings& to, const CopyMap& m) {
+        to.bindings = from.bindings;
+        for (Binding& b : to.bindings) {
+            b.target = m.object(b.target.get());
+            b.objectArg = m.object(b.objectArg.get());
+        }
+    }
+};
 
 template <> struct Codec<Binding> {
     static constexpr const char* kind = "binding";

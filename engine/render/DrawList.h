@@ -42,6 +42,8 @@ struct DrawItem {
     MaskMode mask = MaskMode::None;
     int maskSet = -1;                 // index into DrawList::maskSets (an empty set when -1)
     Vec2 uvOffset;                    // scrolling picture: the sprite shifted by this much of its size, wrapping
+
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawList {
@@ -51,6 +53,8 @@ struct DrawList {
     std::vector<DrawItem> items;      // back to front
     std::vector<DrawItem> masks;      // mask shapes (sprite and placement; tint unused)
     std::vector<std::vector<int>> maskSets;  // indices into masks
+
+    bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace tt

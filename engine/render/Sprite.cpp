@@ -303,6 +303,8 @@ void SpriteRegistry::LoadSection(const Value& section, const std::string& file, 
     }
 }
 
+uint64_t SpriteRegistry::NewId() { return NextSpriteId(); }
+
 const Sprite* SpriteRegistry::Find(const std::string& name) const {
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : it->second.get();

@@ -97,6 +97,8 @@ public:
     void LoadSection(const Value& section, const std::string& file, std::vector<std::string>& errors);
 
     const Sprite* Find(const std::string& name) const;
+    // A fresh sprite id, for sprites built in code.
+    static uint64_t NewId();
     // Adds a sprite, or replaces the one of that name in place (the pointer components hold
     // stays valid and the new id makes caches draw it afresh). Valid until Clear().
     const Sprite* Add(Sprite s);

@@ -40,6 +40,7 @@ void SpriteRenderer::CollectDraw(DrawSink& sink) const {
     item.flipX = flipX;
     item.flipY = item.flipY != flipY;
     item.clip = sink.viewportClip();
+    item.uvOffset = textureOffset;
     if (maskInteraction != SpriteMaskInteraction::None)
         item.mask = maskInteraction == SpriteMaskInteraction::VisibleInsideMask ? MaskMode::Inside : MaskMode::Outside;
     sink.Add({DrawBand::World, sortingLayerIndex(), sortingOrder, go.position().z}, std::move(item));
@@ -52,7 +53,8 @@ void SpriteRenderer::Reflect(Reflector<SpriteRenderer>& r) {
         .field("flipY", &SpriteRenderer::flipY)
         .field("sortingLayerName", &SpriteRenderer::sortingLayerName)
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .field("maskInteraction", &SpriteRenderer::maskInteraction);
+        .field("maskInteraction", &SpriteRenderer::maskInteraction)
+        .field("textureOffset", &SpriteRenderer::textureOffset);
 }
 TT_COMPONENT(SpriteRenderer);
 

@@ -4,7 +4,7 @@
 // tinted by `color`, mirrored by flipX / flipY. Drawing order: sorting layer (by the layer list
 // below), then sortingOrder, then z (farther first), then hierarchy order.
 //
-// Masks: a SpriteMask shows its sprite's area as a stencil; renderers with
+// Masks: a SpriteMask shows its sprite's opaque area (alpha 0.2 and up) as a stencil; renderers with
 // VisibleInsideMask show only inside the masks of their sorting range, VisibleOutsideMask only
 // outside them; None ignores masks.
 #include <optional>
@@ -34,6 +34,9 @@ public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
+    // The picture shifted through its frame by this much of its size, wrapping around (a
+    // TextureScroll moves it). Drawn for unturned sprites; a turned one shows it unshifted.
+    Vec2 textureOffset;
 
     // The sprite's rectangle in the object's local space (empty without a sprite).
     Rect localBounds() const;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -176,13 +177,28 @@ SvgDocument::~SvgDocument() {
     if (handle_) g_object_unref(handle_);
 }
 
-std::shared_ptr<const SvgDocument> SvgDocument::Parse(const std::string& text, const std::string& name,
-                                                      std::vector<std::string>& errors) {
+std::shared_ptr<const SvgDocument> SvgDocument::Parse(const std::string& original, const std::string& name,
+                                                      std::vector<std::string>& errors, bool reveal) {
     size_t before = errors.size();
     std::shared_ptr<SvgDocument> doc(new SvgDocument);
     doc->name_ = name;
-    CheckSvgSubset(text, name, errors, &doc->ids_);
+    CheckSvgSubset(original, name, errors, &doc->ids_);
     if (errors.size() != before) return nullptr;
+    std::string text = original;
+    if (reveal) {
+        static const std::regex hidden(R"re((<[A-Za-z]+\b[^>]*?\bid="([^"]+)"[^>]*?)\s+opacity="0"|(<[A-Za-z]+\b[^>]*?)\s+opacity="0"([^>]*?\bid="([^"]+)"))re");
+        std::string out;
+        auto it = std::sregex_iterator(text.begin(), text.end(), hidden);
+        size_t last = 0;
+        for (; it != std::sregex_iterator(); ++it) {
+            const std::smatch& m = *it;
+            out += text.substr(last, m.position() - last);
+            if (m[1].matched) out += m[1].str(), doc->hiddenIds_.push_back(m[2].str());
+            else out += m[3].str() + m[4].str(), doc->hiddenIds_.push_back(m[5].str());
+            last = m.position() + m.length();
+        }
+        text = out + text.substr(last);
+    }
     GError* err = nullptr;
     doc->handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
     if (!doc->handle_) {
@@ -203,7 +219,8 @@ std::shared_ptr<const SvgDocument> SvgDocument::Parse(const std::string& text, c
     return doc;
 }
 
-std::shared_ptr<const SvgDocument> SvgDocument::Load(const std::string& path, std::vector<std::string>& errors) {
+std::shared_ptr<const SvgDocument> SvgDocument::Load(const std::string& path, std::vector<std::string>& errors,
+                                                     bool reveal) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         errors.push_back(path + ": no such picture");
@@ -211,7 +228,7 @@ std::shared_ptr<const SvgDocument> SvgDocument::Load(const std::string& path, st
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return Parse(ss.str(), path, errors);
+    return Parse(ss.str(), path, errors, reveal);
 }
 
 namespace {
@@ -225,12 +242,14 @@ std::map<std::string, std::shared_ptr<const SvgDocument>>& DocumentCache() {
 }
 }  // namespace
 
-std::shared_ptr<const SvgDocument> SvgDocument::Cached(const std::string& path, std::vector<std::string>& errors) {
+std::shared_ptr<const SvgDocument> SvgDocument::Cached(const std::string& path, std::vector<std::string>& errors,
+                                                       bool reveal) {
     std::lock_guard lock(CacheMutex());
     auto& cache = DocumentCache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    auto doc = Load(path, errors);
-    if (doc) cache[path] = doc;
+    std::string key = (reveal ? "reveal:" : "") + path;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto doc = Load(path, errors, reveal);
+    if (doc) cache[key] = doc;
     return doc;
 }
 

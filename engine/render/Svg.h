@@ -34,12 +34,16 @@ public:
     SvgDocument& operator=(const SvgDocument&) = delete;
 
     // Checks the file against the subset and parses it; nullptr with every problem in `errors`.
-    static std::shared_ptr<const SvgDocument> Load(const std::string& path, std::vector<std::string>& errors);
+    static std::shared_ptr<const SvgDocument> Load(const std::string& path, std::vector<std::string>& errors,
+                                                   bool reveal = false);
     // The same from memory; `name` stands for the file in messages.
     static std::shared_ptr<const SvgDocument> Parse(const std::string& text, const std::string& name,
-                                                    std::vector<std::string>& errors);
+                                                    std::vector<std::string>& errors, bool reveal = false);
     // Loads each file once; later calls return the same document until ClearCache().
-    static std::shared_ptr<const SvgDocument> Cached(const std::string& path, std::vector<std::string>& errors);
+    // With `reveal`, elements with an id and opacity="0" (parts an editor shows hidden, such as
+    // closed eyelids) are drawn at full opacity and listed in hiddenIds(): a rig shows them.
+    static std::shared_ptr<const SvgDocument> Cached(const std::string& path, std::vector<std::string>& errors,
+                                                     bool reveal = false);
     static void ClearCache();
 
     const std::string& name() const { return name_; }
@@ -47,6 +51,7 @@ public:
     // Element ids in document order (the order they are painted).
     const std::vector<std::string>& ids() const { return ids_; }
     bool hasId(const std::string& id) const;
+    const std::vector<std::string>& hiddenIds() const { return hiddenIds_; }
     // Ink extent of the element with `id` in viewBox units; empty when it draws nothing.
     Rect partExtent(const std::string& id) const;
 
@@ -61,6 +66,7 @@ private:
     RsvgHandle* handle_ = nullptr;
     Rect viewBox_;
     std::vector<std::string> ids_;
+    std::vector<std::string> hiddenIds_;
     mutable std::mutex mutex_;  // librsvg handles are not safe to render from two threads at once
 };
 

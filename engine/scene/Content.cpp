@@ -13,10 +13,6 @@ namespace fs = std::filesystem;
 namespace tt {
 namespace {
 Content* g_content = nullptr;
-std::vector<std::string>& requiredScenes() {
-    static std::vector<std::string> v;
-    return v;
-}
 std::vector<std::string>& requiredResources() {
     static std::vector<std::string> v;
     return v;
@@ -34,10 +30,6 @@ GameObject* findInRoots(const std::vector<std::unique_ptr<GameObject>>& roots, c
 }
 }  // namespace
 
-bool Content::RequireScene(const char* name) {
-    requiredScenes().push_back(name);
-    return true;
-}
 bool Content::RequireResource(const char* path) {
     requiredResources().push_back(path);
     return true;
@@ -50,11 +42,38 @@ Content::~Content() {
 Content& Content::current() { return *g_content; }
 bool Content::exists() { return g_content != nullptr; }
 
+namespace {
+void loadBanks(const std::vector<fs::path>& bankFiles, std::vector<std::string>& errors) {
+    for (auto& p : bankFiles) {
+        JsonError e2;
+        Value v = ReadJsonFile(p.string(), &e2);
+        if (!e2.message.empty()) {
+            errors.push_back(e2.message);
+            continue;
+        }
+        if (!v.isObject()) {
+            errors.push_back(p.string() + ": expected an object of asset banks");
+            continue;
+        }
+        for (auto& [key, section] : v.asObject()) {
+            const BankLoader* loader = AssetBanks::Find(key);
+            if (!loader) {
+                errors.push_back(p.string() + ": " + key + ": unknown asset bank");
+                continue;
+            }
+            (*loader)(section, p.string(), errors);
+        }
+    }
+}
+}  // namespace
+
 bool Content::Load(const std::string& dir, std::vector<std::string>& errors) {
     dir_ = dir;
     build_.clear();
     sceneCache_.clear();
     templateCache_.clear();
+    sceneFiles_.clear();
+    templateFiles_.clear();
     size_t before = errors.size();
     JsonError err;
     std::string buildFile = dir + "/build.json";
@@ -79,28 +98,156 @@ bool Content::Load(const std::string& dir, std::vector<std::string>& errors) {
     for (auto& e : fs::directory_iterator(dir + "/assets", ec))
         if (e.path().extension() == ".json") bankFiles.push_back(e.path());
     std::sort(bankFiles.begin(), bankFiles.end());
-    // Banks load in a fixed order (sprites before what refers to them).
-    for (auto& p : bankFiles) {
+    // Banks load in a fixed order (sprites before what refers to them), the activities' last.
+    loadBanks(bankFiles, errors);
+    MountActivities(dir, errors);
+    return errors.size() == before;
+}
+
+// ---- activities
+
+void Content::MountActivities(const std::string& contentDir, std::vector<std::string>& errors) {
+    activities_.clear();
+    std::string root = contentDir + "/activities";
+    std::string listFile = root + "/list.json";
+    std::error_code ec;
+    if (!fs::exists(listFile, ec)) return;
+    JsonError err;
+    Value list = ReadJsonFile(listFile, &err);
+    if (!err.message.empty()) {
+        errors.push_back(err.message);
+        return;
+    }
+    const Value* ids = list.find("activities");
+    if (!ids || !ids->isArray()) {
+        errors.push_back(listFile + ": activities: expected a list of activity folder names");
+        return;
+    }
+    std::set<std::string> listed;
+    for (size_t i = 0; i < ids->size(); ++i) {
+        std::string where = listFile + ": activities[" + std::to_string(i) + "]";
+        if (!(*ids)[i].isString()) {
+            errors.push_back(where + ": expected a folder name");
+            continue;
+        }
+        std::string id = (*ids)[i].asString();
+        if (!listed.empty() && id <= *listed.rbegin())
+            errors.push_back(where + ": \"" + id + "\" is out of order or twice (the list is sorted)");
+        if (!listed.insert(id).second) continue;
+        std::string folder = root + "/" + id;
+        std::string manifestFile = folder + "/manifest.json";
+        if (!fs::exists(manifestFile, ec)) {
+            errors.push_back(where + ": no " + manifestFile);
+            continue;
+        }
         JsonError e2;
-        Value v = ReadJsonFile(p.string(), &e2);
+        Value m = ReadJsonFile(manifestFile, &e2);
         if (!e2.message.empty()) {
             errors.push_back(e2.message);
             continue;
         }
-        if (!v.isObject()) {
-            errors.push_back(p.string() + ": expected an object of asset banks");
+        const Value* mid = m.find("id");
+        if (!m.isObject() || !mid || !mid->isString() || mid->asString() != id) {
+            errors.push_back(manifestFile + ": id: expected \"" + id + "\", the folder's name");
             continue;
         }
-        for (auto& [key, section] : v.asObject()) {
-            const BankLoader* loader = AssetBanks::Find(key);
-            if (!loader) {
-                errors.push_back(p.string() + ": " + key + ": unknown asset bank");
-                continue;
-            }
-            (*loader)(section, p.string(), errors);
+        if (const Value* scene = m.find("scene"); scene && scene->isString() && fs::exists(folder + "/scene.json", ec)) {
+            sceneFiles_[scene->asString()] = folder + "/scene.json";
+            if (!HasScene(scene->asString())) build_.push_back(scene->asString());
         }
+        if (const Value* tp = m.find("template"); tp && tp->isString() && fs::exists(folder + "/template.json", ec))
+            templateFiles_[tp->asString()] = folder + "/template.json";
+        std::vector<fs::path> banks;
+        for (auto& e : fs::directory_iterator(folder + "/assets", ec))
+            if (e.path().extension() == ".json") banks.push_back(e.path());
+        std::sort(banks.begin(), banks.end());
+        loadBanks(banks, errors);
+        activities_.push_back({id, folder, std::move(m)});
     }
-    return errors.size() == before;
+    for (auto& e : fs::directory_iterator(root, ec))
+        if (e.is_directory() && !listed.count(e.path().filename().string()))
+            errors.push_back(e.path().string() + ": an activity folder missing from " + listFile);
+}
+
+const Content::Activity* Content::FindActivity(const std::string& id) const {
+    for (auto& a : activities_)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+namespace {
+// The record's fields as they are, then the owner's fields it does not have.
+Value mergedOver(const Value& record, const Value& owner) {
+    Value::Object out = record.asObject();
+    for (auto& [k, v] : owner.asObject())
+        if (!record.find(k)) out.emplace_back(k, v);
+    return Value(std::move(out));
+}
+}  // namespace
+
+std::vector<Value> Content::Records(const Value& each, std::string& error) const {
+    std::vector<Value> out;
+    if (!each.isObject()) {
+        error = "expected {\"from\": ..., \"where\": {...}, \"sort\": FIELD}";
+        return out;
+    }
+    for (auto& [k, _] : each.asObject())
+        if (k != "from" && k != "where" && k != "sort") {
+            error = "unknown key \"" + k + "\" (from, where, sort)";
+            return out;
+        }
+    const Value* from = each.find("from");
+    std::string src = from && from->isString() ? from->asString() : "";
+    std::string nested;
+    if (src.rfind("activities.", 0) == 0) nested = src.substr(11);
+    else if (src != "activities") {
+        error = "from: expected \"activities\" or \"activities.FIELD\"";
+        return out;
+    }
+    for (auto& a : activities_) {
+        if (nested.empty()) {
+            out.push_back(a.manifest);
+            continue;
+        }
+        const Value* list = a.manifest.find(nested);
+        if (!list) continue;
+        if (!list->isArray()) {
+            error = a.folder + "/manifest.json: " + nested + ": expected a list";
+            return {};
+        }
+        for (auto& r : list->asArray())
+            if (r.isObject()) out.push_back(mergedOver(r, a.manifest));
+    }
+    if (const Value* where = each.find("where")) {
+        if (!where->isObject()) {
+            error = "where: expected an object of field values";
+            return {};
+        }
+        std::erase_if(out, [&](const Value& r) {
+            for (auto& [k, v] : where->asObject()) {
+                const Value* f = r.find(k);
+                if (!f || ToJson(*f) != ToJson(v)) return true;
+            }
+            return false;
+        });
+    }
+    if (const Value* sort = each.find("sort")) {
+        if (!sort->isString()) {
+            error = "sort: expected a field name";
+            return {};
+        }
+        for (auto& r : out)
+            if (const Value* f = r.find(sort->asString()); !f || !f->isNumber()) {
+                const Value* id = r.find("id");
+                error = "sort: record \"" + (id && id->isString() ? id->asString() : "?") + "\" has no number \"" +
+                        sort->asString() + "\"";
+                return {};
+            }
+        std::stable_sort(out.begin(), out.end(), [&](const Value& a, const Value& b) {
+            return a.find(sort->asString())->asNumber() < b.find(sort->asString())->asNumber();
+        });
+    }
+    return out;
 }
 
 // ---- scenes
@@ -151,17 +298,24 @@ const Value* cachedParse(std::map<std::string, Value>& cache, const std::map<std
 }  // namespace
 
 const Value* Content::sceneData(const std::string& name, std::vector<std::string>* errors, std::string& file) {
-    file = sceneText_.count(name) ? "scene " + name : dir_ + "/scenes/" + name + ".json";
+    auto mounted = sceneFiles_.find(name);
+    file = sceneText_.count(name)      ? "scene " + name
+           : mounted != sceneFiles_.end() ? mounted->second
+                                          : dir_ + "/scenes/" + name + ".json";
     return cachedParse(sceneCache_, sceneText_, name, file, errors);
 }
 
 const Value* Content::templateData(const std::string& path, std::vector<std::string>* errors, std::string& file) {
-    file = templateText_.count(path) ? "template " + path : dir_ + "/resources/" + path + ".json";
+    auto mounted = templateFiles_.find(path);
+    file = templateText_.count(path)         ? "template " + path
+           : mounted != templateFiles_.end() ? mounted->second
+                                             : dir_ + "/resources/" + path + ".json";
     return cachedParse(templateCache_, templateText_, path, file, errors);
 }
 
 bool Content::HasTemplate(const std::string& path) const {
-    return templateText_.count(path) || templateCache_.count(path) || fs::exists(dir_ + "/resources/" + path + ".json");
+    return templateText_.count(path) || templateCache_.count(path) || templateFiles_.count(path) ||
+           fs::exists(dir_ + "/resources/" + path + ".json");
 }
 
 // ---- building objects
@@ -333,6 +487,72 @@ struct Content::Builder {
         return go;
     }
 
+    // One object per record: the entry without "each", with the record's fields put in.
+    void eachChild(GameObject& parent, const Value& entry, const Value& each, const std::string& path) {
+        std::string error;
+        std::vector<Value> records = content.Records(each, error);
+        if (!error.empty()) {
+            ctx.objectPath = path;
+            ctx.field = "each";
+            ctx.error(error);
+            return;
+        }
+        Value::Object shape;
+        for (auto& [k, v] : entry.asObject())
+            if (k != "each") shape.emplace_back(k, v);
+        for (size_t n = 0; n < records.size(); ++n) {
+            std::string missing;
+            Value one = fillIn(Value(shape), records[n], n, missing);
+            if (!missing.empty()) {
+                ctx.objectPath = path;
+                ctx.field = "each";
+                const Value* id = records[n].find("id");
+                ctx.error("record \"" + (id && id->isString() ? id->asString() : std::to_string(n)) +
+                          "\" has no field \"" + missing + "\"");
+                continue;
+            }
+            if (auto child = build(one, path)) content.attachChild(parent, std::move(child));
+        }
+    }
+
+    static Value fillIn(const Value& v, const Value& record, size_t n, std::string& missing) {
+        if (v.isArray()) {
+            Value::Array out;
+            for (auto& e : v.asArray()) out.push_back(fillIn(e, record, n, missing));
+            return Value(std::move(out));
+        }
+        if (v.isObject()) {
+            Value::Object out;
+            for (auto& [k, e] : v.asObject()) out.emplace_back(k, fillIn(e, record, n, missing));
+            return Value(std::move(out));
+        }
+        if (!v.isString()) return v;
+        const std::string& s = v.asString();
+        auto field = [&](const std::string& name) -> std::optional<Value> {
+            if (name == "#") return Value(static_cast<int64_t>(n));
+            if (const Value* f = record.find(name)) return *f;
+            if (missing.empty()) missing = name;
+            return std::nullopt;
+        };
+        if (s.size() > 2 && s.front() == '{' && s.back() == '}' && s.find('{', 1) == std::string::npos) {
+            auto f = field(s.substr(1, s.size() - 2));
+            return f ? *f : v;
+        }
+        std::string out;
+        for (size_t i = 0; i < s.size();) {
+            size_t open = s.find('{', i), close = open == std::string::npos ? open : s.find('}', open);
+            if (close == std::string::npos) {
+                out += s.substr(i);
+                break;
+            }
+            out += s.substr(i, open - i);
+            auto f = field(s.substr(open + 1, close - open - 1));
+            out += !f ? "" : f->isString() ? f->asString() : ToJson(*f);
+            i = close + 1;
+        }
+        return Value(out);
+    }
+
     void children(GameObject& parent, const Value& list, const std::string& path) {
         if (!list.isArray()) {
             ctx.objectPath = path;
@@ -341,6 +561,10 @@ struct Content::Builder {
             return;
         }
         for (size_t i = 0; i < list.size(); ++i) {
+            if (const Value* each = list[i].isObject() ? list[i].find("each") : nullptr) {
+                eachChild(parent, list[i], *each, path);
+                continue;
+            }
             auto child = build(list[i], path);
             if (!child) continue;
             // Not in the world yet: plain ownership, no hooks.
@@ -469,8 +693,6 @@ int Content::ValidateAll(std::vector<std::string>& errors) {
         std::string rel = fs::relative(e.path(), dir_ + "/resources").replace_extension().generic_string();
         BuildTemplate(rel, &errors);
     }
-    for (auto& n : requiredScenes())
-        if (!HasScene(n)) errors.push_back("the code needs scene \"" + n + "\", which is not in the build list");
     for (auto& p : requiredResources())
         if (!HasTemplate(p)) errors.push_back("the code needs resource \"" + p + "\", which does not exist");
     return static_cast<int>(errors.size() - before);

@@ -6,6 +6,12 @@
 //   content/scenes/NAME.json      {"objects": [object, ...]}
 //   content/resources/PATH.json   one object (a template), loaded by resource path "PATH"
 //   content/assets/*.json         asset banks, see engine/scene/Assets.h
+//   content/activities/list.json  {"activities": ["BlueSeaFish", "DogBath", ...]}  sorted
+//   content/activities/ID/        one folder per activity: manifest.json (an object, "id" = ID;
+//                                 its meaning is the application's), scene.json (the scene named by
+//                                 the manifest's "scene", appended to the build list), template.json
+//                                 (the template at the manifest's "template" path), assets/*.json
+//                                 (asset banks; their files are relative to the folder), art/, music/
 //
 // An object: {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect",
 //             "components": [{"type": "Name", "enabled": true, field: value, ...}],
@@ -15,6 +21,14 @@
 // "overrides": {"Child/Path": {same shape, applied to that object of the instance}}}.
 // References are paths from the scene's roots ("Canvas/Panel"); inside a template file they are
 // paths from the template's root object, which is named first ("DogBath/Tools/Soap").
+//
+// A child with "each" stands for one object per record of a list, in this form:
+//   {"each": {"from": "activities", "where": {"category": "Games"}, "sort": "rotation"}, ...object}
+// "from" is "activities" (the manifests, in list order) or "activities.FIELD" (every element of
+// each manifest's list FIELD, with the manifest's fields under it); "where" keeps the records
+// whose fields equal the given values; "sort" orders by a number field. In the rest of the
+// object, a string "{field}" becomes that field's value (of its type), "{field}" inside a longer
+// string is replaced by its text, and "{#}" is the record's place in the list (0, 1, ...).
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +54,20 @@ public:
     const std::string& dir() const { return dir_; }
     const std::vector<std::string>& buildList() const { return build_; }
 
+    // ---- activities: the manifests in list order, and each one's folder
+    struct Activity {
+        std::string id;
+        std::string folder;  // content/activities/ID
+        Value manifest;
+    };
+    const std::vector<Activity>& activities() const { return activities_; }
+    const Activity* FindActivity(const std::string& id) const;
+    // Reads CONTENTDIR/activities (list, manifests, asset banks) and mounts the folders' scenes
+    // and templates; Load does this for its own folder, tests for an in-memory content.
+    void MountActivities(const std::string& contentDir, std::vector<std::string>& errors);
+    // The records an "each" reads (see the format above); errors name the offending part.
+    std::vector<Value> Records(const Value& each, std::string& error) const;
+
     // ---- SceneSource
     bool HasScene(const std::string& name) const override;
     std::string SceneNameAt(int buildIndex) const override;
@@ -57,13 +85,15 @@ public:
     Value Setting(const std::string& dottedKey) const;
     std::string SettingString(const std::string& dottedKey, const std::string& def = "") const;
 
-    // Builds every scene and template, resolving every reference, and checks the scene and
-    // resource names the code asks for. Returns the number of errors (all in `errors`).
+    // Builds every scene and template, resolving every reference, and checks the resource
+    // names the code asks for. Returns the number of errors (all in `errors`).
     int ValidateAll(std::vector<std::string>& errors);
 
-    // Names the code relies on, checked by ValidateAll (TT_REQUIRES_SCENE / TT_REQUIRES_RESOURCE).
-    static bool RequireScene(const char* name);
+    // Template paths the code relies on, checked by ValidateAll (TT_REQUIRES_RESOURCE).
     static bool RequireResource(const char* path);
+
+    // Puts a child under a parent of a tree that is not yet in the world.
+    static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
 
     // Scene data in memory, for tests: replaces or adds a scene / template from JSON text.
     void AddSceneText(const std::string& name, const std::string& json, bool appendToBuildList = true);
@@ -75,17 +105,16 @@ private:
     struct Builder;
     bool buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors);
     std::unique_ptr<GameObject> buildTemplate(const std::string& path, LoadContext& outer, std::vector<std::string>& stack);
-    static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
 
     std::string dir_;
     std::vector<std::string> build_;
+    std::vector<Activity> activities_;
+    std::map<std::string, std::string> sceneFiles_, templateFiles_;  // mounted from activity folders
     Value settings_;
     std::map<std::string, Value> sceneCache_, templateCache_;
     std::map<std::string, std::string> sceneText_, templateText_;
 };
 
-#define TT_REQUIRES_SCENE(name) \
-    static const bool TT_CONCAT(tt_req_scene_, __COUNTER__) = ::tt::Content::RequireScene(name)
 #define TT_REQUIRES_RESOURCE(path) \
     static const bool TT_CONCAT(tt_req_res_, __COUNTER__) = ::tt::Content::RequireResource(path)
 

@@ -1,5 +1,7 @@
 #pragma once
-// A UI text label drawn in its rect.
+// A UI text label drawn in its rect. Text that would run past its rect is drawn smaller until it
+// fits: no word wider than the rect, and (wrapped) no more lines than the rect's height holds.
+// It never grows past fontSize.
 #include <string>
 
 #include "engine/reflect/ReflectFwd.h"
@@ -32,6 +34,8 @@ public:
 
     void Emit(const GraphicDrawContext& ctx, std::vector<DrawItem>& out) const override;
     float preferredSize(int axis) const override;
+    // The size the text is drawn at in a w x h rect (local units).
+    int fittedSize(float w, float h) const;
 
     static void Reflect(Reflector<Text>& r);
 
@@ -40,6 +44,9 @@ private:
     mutable std::string measuredText_;
     mutable int measuredSize_ = -1;
     mutable Vec2 measured_;
+    mutable std::string fittedText_;
+    mutable int fittedFor_[3] = {-1, -1, -1};  // fontSize, w, h
+    mutable int fitted_ = 0;
 };
 
 }  // namespace tt

@@ -50,6 +50,12 @@ struct AppTest : ::testing::Test {
         std::vector<std::string> errors;
         ASSERT_TRUE(content.Load(TT_SOURCE_DIR "/content", errors)) << ::testing::PrintToString(errors);
     }
+    // Only the shipped activities (manifests, their banks, scenes and templates) in the in-memory content.
+    void MountShippedActivities() {
+        std::vector<std::string> errors;
+        content.MountActivities(TT_SOURCE_DIR "/content", errors);
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Step(1 / 60.f);
@@ -72,7 +78,7 @@ struct AppTest : ::testing::Test {
     }
     // A silent clip of a known length in the default registry.
     static const AudioClip* Clip(const std::string& name, double seconds) {
-        std::vector<float> quiet(static_cast<size_t>(seconds * kAudioRate) * 2, 0.f);
+        std::vector<float> quiet(static_cast<size_t>(seconds * AudioRate()) * 2, 0.f);
         return ClipRegistry::Default().Add(AudioClip::FromSamples(name, std::move(quiet)));
     }
 

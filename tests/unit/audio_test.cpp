@@ -41,6 +41,9 @@ double Rms(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
 
 bool HaveSoundFont() { return fs::exists(Synth::kDefaultSoundFont); }
 
+// Clips keep 16-bit samples: one step of those.
+constexpr float kQuantum = 1.5f / 32767;
+
 // A clip of constant samples (left, right), frames long.
 AudioClip Constant(const char* name, int frames, float left, float right) {
     std::vector<float> s(size_t(frames) * 2);
@@ -187,7 +190,7 @@ TEST(AudioSynth, RendersAudibleNotesOfTheRightLength) {
         SynthRecipe r = Recipe(c.json);
         EXPECT_EQ(r.NeedsSoundFont(), c.needsSoundFont) << c.json;
         std::vector<float> pcm = Synth::Shared().Render(r);
-        EXPECT_EQ(pcm.size(), size_t(std::llround(r.length * kAudioRate)) * 2) << c.json;
+        EXPECT_EQ(pcm.size(), size_t(std::llround(r.length * AudioRate())) * 2) << c.json;
         EXPECT_GT(Rms(pcm), 0.01) << c.json;
         float peak = 0;
         for (float s : pcm) peak = std::max(peak, std::abs(s));
@@ -207,7 +210,7 @@ TEST(AudioSynth, NoteDecaysAfterItsEndAndNothingLeaksIntoTheNextRender) {
     float worst = 0;  // FluidSynth's voice pool differs by inaudible amounts; a leaked organ is ~0.05
     for (size_t i = 0; i < first.size(); ++i) worst = std::max(worst, std::abs(first[i] - again[i]));
     EXPECT_LT(worst, 0.002f);
-    const size_t release = size_t(0.4 * kAudioRate) * 2;
+    const size_t release = size_t(0.4 * AudioRate()) * 2;
     EXPECT_GT(Rms(first, 0, release), 4 * Rms(first, first.size() - 9600));  // last 0.1 s
 }
 
@@ -217,15 +220,16 @@ TEST(AudioSynth, MissingSoundFontGivesSilenceOfTheRightLengthAndSaysWhy) {
     AudioClip clip = AudioClip::FromRecipe(
         "song", Recipe(R"({"parts": [{"instrument": "piano", "note": "C4", "length": 1.0, "tail": 0.25},
                                      {"tone": "sine", "length": 0.1}]})"));
-    auto pcm = clip.Data();
+    auto data = clip.Data();
     std::string error = Synth::Shared().LastError();
     Synth::Shared().SetSoundFontPath(Synth::kDefaultSoundFont);
 
-    ASSERT_TRUE(pcm);
+    ASSERT_TRUE(data);
+    const std::vector<float> pcm = data->ToFloat();
     EXPECT_DOUBLE_EQ(clip.length, 1.25);
-    ASSERT_EQ(pcm->size(), size_t(1.25 * kAudioRate) * 2);
-    EXPECT_GT(Rms(*pcm, 0, 9600), 0.01);                // the soundfont-free tone still sounds
-    EXPECT_EQ(Rms(*pcm, 9600), 0.0);                    // the piano is silent
+    ASSERT_EQ(pcm.size(), size_t(1.25 * AudioRate()) * 2);
+    EXPECT_GT(Rms(pcm, 0, 9600), 0.01);                // the soundfont-free tone still sounds
+    EXPECT_EQ(Rms(pcm, 9600), 0.0);                    // the piano is silent
     for (auto* text : {"/nonexistent/Missing.sf2", "apt-get install timgm6mb-soundfont"}) {
         EXPECT_NE(error.find(text), std::string::npos) << error;
         EXPECT_NE(log.all().find(text), std::string::npos) << log.all();
@@ -260,12 +264,12 @@ TEST(AudioMixer, VoiceEndsAtTheClipEnd) {
     std::vector<float> out(1024);
     mixer.Mix(out.data(), 512);
     EXPECT_TRUE(mixer.IsPlaying(v));
-    EXPECT_EQ(out[0], 0.5f);
-    EXPECT_EQ(out[1023], -0.25f);
-    EXPECT_DOUBLE_EQ(mixer.Position(v), 512.0 / kAudioRate);
+    EXPECT_NEAR(out[0], 0.5f, kQuantum);
+    EXPECT_NEAR(out[1023], -0.25f, kQuantum);
+    EXPECT_DOUBLE_EQ(mixer.Position(v), 512.0 / AudioRate());
 
     mixer.Mix(out.data(), 512);
-    EXPECT_EQ(out[487 * 2], 0.5f);  // frame 999 of the clip
+    EXPECT_NEAR(out[487 * 2], 0.5f, kQuantum);  // frame 999 of the clip
     EXPECT_EQ(out[488 * 2], 0.0f);
     EXPECT_EQ(out[511 * 2 + 1], 0.0f);
     EXPECT_FALSE(mixer.IsPlaying(v));  // at once, not one block later
@@ -273,7 +277,7 @@ TEST(AudioMixer, VoiceEndsAtTheClipEnd) {
     mixer.Update();
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].first, v);
-    EXPECT_DOUBLE_EQ(ended[0].second, 1000.0 / kAudioRate);
+    EXPECT_DOUBLE_EQ(ended[0].second, 1000.0 / AudioRate());
     EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
@@ -285,10 +289,10 @@ TEST(AudioMixer, LoopingVoiceWrapsAround) {
     int v = mixer.Play(&clip, 1, true);
     std::vector<float> out(1024);
     mixer.Mix(out.data(), 512);
-    EXPECT_EQ(out[299 * 2], 0.299f);
+    EXPECT_NEAR(out[299 * 2], 0.299f, kQuantum);
     EXPECT_EQ(out[300 * 2], 0.0f);
-    EXPECT_EQ(out[301 * 2], 0.001f);
-    EXPECT_DOUBLE_EQ(mixer.Position(v), 212.0 / kAudioRate);
+    EXPECT_NEAR(out[301 * 2], 0.001f, kQuantum);
+    EXPECT_DOUBLE_EQ(mixer.Position(v), 212.0 / AudioRate());
     for (int i = 0; i < 100; ++i) mixer.Mix(out.data(), 512);
     EXPECT_TRUE(mixer.IsPlaying(v));
     mixer.SetLoop(v, false);  // lets it run out at the end of the current pass
@@ -303,17 +307,17 @@ TEST(AudioMixer, SumsVoicesWithVolumePanAndALimiter) {
     int va = mixer.Play(&a);
     int vb = mixer.Play(&b);
     mixer.Mix(out.data(), 1);
-    EXPECT_FLOAT_EQ(out[0], 0.375f);
-    EXPECT_FLOAT_EQ(out[1], 0.375f);
+    EXPECT_NEAR(out[0], 0.375f, kQuantum);
+    EXPECT_NEAR(out[1], 0.375f, kQuantum);
 
     mixer.SetPan(vb, -1);  // b only on the left
     mixer.SetVolume(va, 0.5f);
     mixer.Mix(out.data(), 1);  // one-frame blocks: the gain ramp lands at once
-    EXPECT_FLOAT_EQ(out[0], 0.125f + 0.125f);
-    EXPECT_FLOAT_EQ(out[1], 0.125f);
+    EXPECT_NEAR(out[0], 0.125f + 0.125f, kQuantum);
+    EXPECT_NEAR(out[1], 0.125f, kQuantum);
     mixer.SetMuted(vb, true);
     mixer.Mix(out.data(), 1);
-    EXPECT_FLOAT_EQ(out[0], 0.125f);
+    EXPECT_NEAR(out[0], 0.125f, kQuantum);
     EXPECT_EQ(mixer.Volume(vb), 1.0f);
 
     // Loud sums bend towards full scale, keep their order and never pass it.
@@ -326,8 +330,8 @@ TEST(AudioMixer, SumsVoicesWithVolumePanAndALimiter) {
         level.push_back(out[0]);
         EXPECT_EQ(out[1], -out[0]);
     }
-    EXPECT_EQ(level[0], 0.45f);  // below the knee: untouched
-    EXPECT_FLOAT_EQ(level[1], 0.8f + 0.2f * std::tanh(0.5f));
+    EXPECT_NEAR(level[0], 0.45f, kQuantum);  // below the knee: untouched
+    EXPECT_NEAR(level[1], 0.8f + 0.2f * std::tanh(0.5f), kQuantum);
     for (size_t i = 1; i < level.size(); ++i) EXPECT_GT(level[i], level[i - 1]);
     EXPECT_LT(level.back(), 1.0f);
 }
@@ -341,12 +345,18 @@ TEST(AudioMixer, PauseResumeStopAndVolumeRamps) {
     mixer.Pause(v);
     EXPECT_FALSE(mixer.IsPlaying(v));
     EXPECT_TRUE(mixer.IsPaused(v));
+    mixer.Mix(out.data(), 512);  // a pause glides down over one block, so it never clicks
+    EXPECT_NEAR(out[0], 0.5f, 0.01f);
+    EXPECT_EQ(out[511 * 2], 0.0f);
     mixer.Mix(out.data(), 512);
     EXPECT_EQ(Rms(out), 0.0);
-    EXPECT_DOUBLE_EQ(mixer.Position(v), 512.0 / kAudioRate);
+    EXPECT_TRUE(mixer.Idle());
+    EXPECT_DOUBLE_EQ(mixer.Position(v), 512.0 / AudioRate());
     mixer.Resume(v);
-    mixer.Mix(out.data(), 512);
-    EXPECT_DOUBLE_EQ(mixer.Position(v), 1024.0 / kAudioRate);
+    mixer.Mix(out.data(), 512);  // and comes back the same way
+    EXPECT_LT(out[0], 0.01f);
+    EXPECT_NEAR(out[511 * 2], 0.5f, 0.01f);
+    EXPECT_DOUBLE_EQ(mixer.Position(v), 1024.0 / AudioRate());
 
     // A volume change glides over one block instead of clicking.
     mixer.SetVolume(v, 0);
@@ -357,9 +367,16 @@ TEST(AudioMixer, PauseResumeStopAndVolumeRamps) {
 
     mixer.SetPosition(v, 0.75);
     EXPECT_DOUBLE_EQ(mixer.Position(v), 0.75);
+    mixer.SetVolume(v, 1);
+    mixer.Mix(out.data(), 512);
     mixer.Stop(v);
     EXPECT_FALSE(mixer.IsActive(v));
     EXPECT_EQ(mixer.Position(v), 0.0);
+    mixer.Mix(out.data(), 512);  // a stop glides out too, then the voice is gone
+    EXPECT_NEAR(out[0], 1.0f * 0.8f, 0.25f);
+    EXPECT_EQ(out[511 * 2], 0.0f);
+    mixer.Update();
+    EXPECT_TRUE(mixer.Idle());
     for (int id : {v, 0, -3, 999}) {  // unknown and stale ids are harmless
         mixer.Stop(id), mixer.Pause(id), mixer.SetVolume(id, 1);
         EXPECT_FALSE(mixer.IsPlaying(id));
@@ -431,8 +448,8 @@ TEST(AudioClips, BankLoadsRecipesAndWavsByNameOrPath) {
     EXPECT_EQ(reg.Find("broken"), nullptr);
     EXPECT_NEAR(seven->length, 0.5, 0.002);
     ASSERT_TRUE(seven->Data());
-    EXPECT_EQ(seven->Data()->size(), size_t(seven->Frames()) * 2);
-    EXPECT_GT(Rms(*seven->Data()), 0.2);
+    EXPECT_EQ(seven->Data()->Frames(), seven->Frames());
+    EXPECT_GT(Rms(seven->Data()->ToFloat()), 0.2);
 
     // Reloading replaces in place, so held pointers see the new clip.
     errors.clear();
@@ -493,14 +510,14 @@ TEST(AudioRecord, KeepsExactStartsAndStops) {
     Audio::Play(&half);
     for (int f = 0; f < 6; ++f) rec.Step(1.0 / 60);
     EXPECT_EQ(rec.Captured().size(), 4800u * 2);
-    EXPECT_FLOAT_EQ(rec.Captured()[0], 0.2f);
+    EXPECT_NEAR(rec.Captured()[0], 0.2f, kQuantum);
     const fs::path wav = fs::temp_directory_path() / "tt_audio_record.wav";
     ASSERT_TRUE(rec.WriteWav(wav.string(), 0.25));
     EXPECT_EQ(fs::file_size(wav), 44u + 12000u * 4);
     AudioClip back;
     std::string err;
     ASSERT_TRUE(AudioClip::FromWav("back", wav.string(), back, err)) << err;
-    EXPECT_NEAR((*back.Data())[0], 0.2f, 1e-4);
+    EXPECT_NEAR(back.Data()->At(0, 0), 0.2f, 1e-4);
 
     // Streaming the frames' mix to a file (--audio-out): every frame lands, the header is
     // finished when the backend stops, and the file matches what was captured.
@@ -514,9 +531,9 @@ TEST(AudioRecord, KeepsExactStartsAndStops) {
     EXPECT_EQ(fs::file_size(wav), 44u + 36000u * 4);
     ASSERT_TRUE(AudioClip::FromWav("streamed", wav.string(), back, err)) << err;
     ASSERT_EQ(back.Frames(), 36000);
-    EXPECT_NEAR((*back.Data())[2 * 100], captured[2 * 100], 1e-4);
-    EXPECT_NEAR((*back.Data())[2 * 23999], 0.2f, 1e-4);
-    EXPECT_EQ((*back.Data())[2 * 24000], 0.0f);
+    EXPECT_NEAR(back.Data()->At(100, 0), captured[2 * 100], 1e-4);
+    EXPECT_NEAR(back.Data()->At(23999, 0), 0.2f, 1e-4);
+    EXPECT_EQ(back.Data()->At(24000, 0), 0.0f);
     fs::remove(wav);
     EXPECT_FALSE(rec.RecordTo("/nonexistent-dir/x.wav", rerr));
     EXPECT_NE(rerr.find("/nonexistent-dir/x.wav"), std::string::npos);

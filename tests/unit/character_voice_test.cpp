@@ -270,8 +270,8 @@ TEST_F(VoiceRateTest, VoiceLinesLoadRenderedFilesOrFallBackToSilence) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("tt_voice_lines_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::vector<float> half(static_cast<size_t>(0.5 * kAudioRate) * 2, 0.1f);
-    ASSERT_TRUE(WriteWavFile((dir / "vo_there.wav").string(), half.data(), kAudioRate / 2, kAudioRate));
+    std::vector<float> half(static_cast<size_t>(0.5 * AudioRate()) * 2, 0.1f);
+    ASSERT_TRUE(WriteWavFile((dir / "vo_there.wav").string(), half.data(), AudioRate() / 2, AudioRate()));
     VoiceLines::SetFolder(dir.string());
 
     std::vector<std::string> errors;

@@ -48,6 +48,7 @@ struct HubTest : AppTest {
         scene.replace(scene.find("%CLIPS%"), 7, clips);
         content.AddSceneText("MiniGames", scene);
         content.AddSceneText("SoundScene", R"({"objects": []})");
+        MountShippedActivities();
         for (const auto& name : activeGameMini::Games())
             content.AddTemplateText("Mini_Games/" + name, R"({"name": "T", "children": [{"name": "Board"}]})");
     }

@@ -14,7 +14,10 @@ namespace {
 struct FakeBackend : tt::PlatformBackend {
     std::vector<std::string> seen;
     bool throwOnVibrate = false;
-    void OpenURL(const std::string& url) override { seen.push_back("url " + url); }
+    bool OpenURL(const std::string& url) override {
+        seen.push_back("url " + url);
+        return url != "nowhere";
+    }
     void RequestReview() override { seen.push_back("request"); }
     void LaunchReview() override { seen.push_back("launch"); }
     void Vibrate() override {
@@ -67,6 +70,28 @@ TEST(Platform, ScreenSize) {
     Platform::SetScreenSize(2436, 1125);
     EXPECT_EQ(Platform::ScreenWidth(), 2436);
     EXPECT_EQ(Platform::ScreenHeight(), 1125);
+}
+
+TEST(Platform, ALinkThatCannotOpenIsRecordedAndHandedToTheListener) {
+    std::vector<std::string> told;
+    Platform::SetLinkFailureListener([&](const std::string& url) { told.push_back(url); });
+    Platform::ClearCalls();
+    Platform::SetBackend(nullptr);
+    Platform::Recording().browser = false;
+    EXPECT_FALSE(Platform::OpenURL("https://example.org/a"));
+    Platform::Recording().browser = true;
+    EXPECT_TRUE(Platform::OpenURL("https://example.org/b"));
+
+    FakeBackend fake;
+    Platform::SetBackend(&fake);
+    EXPECT_FALSE(Platform::OpenURL("nowhere"));
+    Platform::ReportLinkFailure("https://example.org/late");  // a backend finding out afterwards
+    EXPECT_EQ(told, (std::vector<std::string>{"https://example.org/a", "nowhere", "https://example.org/late"}));
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"link-failed https://example.org/a", "link https://example.org/b",
+                                                     "link-failed nowhere", "link-failed https://example.org/late"}));
+    Platform::SetBackend(nullptr);
+    Platform::SetLinkFailureListener(nullptr);
+    Platform::ClearCalls();
 }
 
 TEST(Platform, ScreenshotsFolderKeepsTheNewestPictures) {

@@ -556,3 +556,101 @@ TEST(Renderer, DemoPictureSavesAsPngAndReadsBackEqual) {
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+
+// A 40 x 20 blue item; a mask shape over its left half (or none).
+struct MaskCase {
+    const char* name;
+    MaskMode mode;
+    bool withMask;
+    bool leftShown, rightShown;
+};
+
+TEST(Renderer, SpriteMasksShowAnItemOnlyInsideOrOnlyOutsideThem) {
+    Sprite sq = MustParse(R"({"shape": "rect", "size": [10, 10]})");
+    const MaskCase cases[] = {
+        {"inside", MaskMode::Inside, true, true, false},
+        {"outside", MaskMode::Outside, true, false, true},
+        {"inside of nothing", MaskMode::Inside, false, false, false},
+        {"outside of nothing", MaskMode::Outside, false, true, true},
+        {"no masking", MaskMode::None, true, true, true},
+    };
+    Px blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    for (const MaskCase& mc : cases) {
+        SCOPED_TRACE(mc.name);
+        OffscreenCanvas c(40, 20);
+        DrawList l = List(40, 20, {Item(&sq, {0, 0, 40, 20}, kBlue)});
+        l.items[0].mask = mc.mode;
+        l.items[0].maskSet = 0;
+        l.maskSets.push_back({});
+        if (mc.withMask) {
+            l.masks.push_back(Item(&sq, {0, 0, 20, 20}));
+            l.maskSets[0].push_back(0);
+        }
+        c.Draw(l);
+        EXPECT_TRUE(Near(At(c, 5, 10), mc.leftShown ? blue : black, 0)) << Str(At(c, 5, 10));
+        EXPECT_TRUE(Near(At(c, 19, 10), mc.leftShown ? blue : black, 0)) << Str(At(c, 19, 10));
+        EXPECT_TRUE(Near(At(c, 20, 10), mc.rightShown ? blue : black, 0)) << Str(At(c, 20, 10));
+    }
+}
+
+TEST(Renderer, MaskedPictureFollowsItsMasksAndTurnsAndTintsLikeAnyOther) {
+    // A turned, translucent circle masked by a turned star; the star moves between frames. The
+    // used canvas must draw what a fresh one draws (its composed textures follow the list).
+    Sprite circle = MustParse(R"({"shape": "circle", "size": [60, 60], "fill": "#FF8800"})");
+    Sprite star = MustParse(R"({"shape": "star", "size": [50, 50], "points": 5, "inner": 0.5})");
+    auto frame = [&](float starX) {
+        DrawList l = List(120, 80, {Item(&circle, {20, 10, 60, 60}, {1, 1, 1, 0.8f})});
+        l.items[0].angle = 30;
+        l.items[0].mask = MaskMode::Inside;
+        l.items[0].maskSet = 0;
+        DrawItem m = Item(&star, {starX, 15, 50, 50});
+        m.angle = 10;
+        l.masks.push_back(m);
+        l.maskSets.push_back({0});
+        l.clear = {0.2f, 0.2f, 0.2f, 1};
+        return l;
+    };
+    OffscreenCanvas used(120, 80), fresh(120, 80);
+    used.Draw(frame(10));
+    used.Draw(frame(35));
+    fresh.Draw(frame(35));
+    EXPECT_EQ(std::memcmp(fresh.pixels(), used.pixels(), 120 * 80 * 4), 0);
+    // The star's middle shows the tinted circle; the circle's part beyond the star does not.
+    Px mid = At(fresh, 60, 40), beyond = At(fresh, 28, 40);
+    EXPECT_TRUE(Near(mid, {214, 119, 10, 255}, 2)) << Str(mid);
+    EXPECT_TRUE(Near(beyond, {51, 51, 51, 255}, 0)) << Str(beyond);
+}
+
+TEST(Renderer, ScrolledPictureWrapsAroundItsFrame) {
+    // The picture's left half is red: scrolled by u, the red half starts at -u, wrapping.
+    Sprite half = MustParse(R"({"shape": "polygon", "size": [100, 20], "points": [[0, 0], [50, 0], [50, 20], [0, 20]],
+                               "fill": "#FF0000"})");
+    struct Case {
+        float u, v;
+        bool flipX;
+        std::vector<int> redColumns, clearColumns;
+    } cases[] = {
+        {0, 0, false, {10, 40}, {60, 90}},
+        {0.5f, 0, false, {60, 90}, {10, 40}},
+        {1.5f, 0, false, {60, 90}, {10, 40}},   // whole turns wrap away
+        {-0.25f, 0.3f, false, {30, 70}, {10, 90}},  // v leaves a horizontal split alone
+        {0.125f, 0, false, {20, 95}, {50, 70}},
+        {0.125f, 0, true, {5, 70}, {20, 45}},    // mirrored after scrolling
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.u) + (k.flipX ? " flipped" : ""));
+        OffscreenCanvas c(100, 20);
+        DrawList l = List(100, 20, {Item(&half, {0, 0, 100, 20})});
+        l.items[0].uvOffset = {k.u, k.v};
+        l.items[0].flipX = k.flipX;
+        c.Draw(l);
+        for (int x : k.redColumns) EXPECT_TRUE(Near(At(c, x, 10), {255, 0, 0, 255}, 0)) << x << " " << Str(At(c, x, 10));
+        for (int x : k.clearColumns) EXPECT_TRUE(Near(At(c, x, 10), {0, 0, 0, 255}, 0)) << x << " " << Str(At(c, x, 10));
+    }
+}
+
+}  // namespace
+}  // namespace tt

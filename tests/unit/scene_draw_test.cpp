@@ -110,5 +110,21 @@ TEST_F(SceneDrawTest, MaskedSpritesGetTheMasksOfTheirSortingRange) {
     EXPECT_FLOAT_EQ(list.masks[0].dst.w, 100);
 }
 
+TEST_F(SceneDrawTest, TextureScrollMovesThePictureAndWraps) {
+    Load(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 1}]},
+      {"name": "Sky", "components": [{"type": "SpriteRenderer", "sprite": "sd_box", "textureOffset": [0.9, 0]},
+                                     {"type": "TextureScroll", "speed": [0.5, -0.25]}]}]})");
+    for (int i = 1; i < 30; ++i) world.Step(1.f / 60.f);  // 30 frames in all: half a second
+    BuildDrawList(list);
+    ASSERT_EQ(list.items.size(), 2u);  // the camera's background, the sky
+    Vec2 o = list.items[1].uvOffset;
+    EXPECT_NEAR(o.x, 0.15f, 1e-4);   // 0.9 + 0.25, wrapped
+    EXPECT_NEAR(o.y, 0.875f, 1e-4);  // -0.125, wrapped
+    GameObject* sky = world.Find("Sky");
+    ASSERT_TRUE(sky);
+    EXPECT_FLOAT_EQ(sky->position().x, 0);  // the object stays put
+}
+
 }  // namespace
 }  // namespace tt

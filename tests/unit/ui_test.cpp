@@ -12,6 +12,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Raster.h"
 #include "engine/scene/Content.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -677,3 +678,31 @@ TEST_F(UiTest, SceneDataBuildsAWorkingButton) {
 }
 
 }  // namespace
+
+TEST(TextFit, LabelsShrinkToTheirBoxAndNeverGrow) {
+    struct Case {
+        const char* text;
+        bool wrap;
+        float w, h;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Piano", true, 400, 80, false},
+        {"Dancing Piano", false, 200, 80, true},     // one line wider than the box
+        {"Trumpet", true, 120, 80, true},           // a word never breaks: it shrinks
+        {"Dancing Piano", true, 260, 160, false},   // wraps onto two lines that fit
+        {"Dancing Piano Jungle Band", true, 260, 60, true},  // too many lines for the height
+    };
+    for (auto& c : cases) {
+        Text t;
+        t.text = c.text;
+        t.fontSize = 50;
+        t.wrap = c.wrap;
+        int size = t.fittedSize(c.w, c.h);
+        EXPECT_EQ(size < 50, c.shrinks) << c.text << " in " << c.w << "x" << c.h << ": " << size;
+        EXPECT_LE(size, 50);
+        if (!c.wrap) {
+            EXPECT_LE(MeasureText(c.text, static_cast<float>(size)).x, c.w) << c.text;
+        }
+    }
+}

@@ -24,7 +24,9 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 
 namespace tt {
@@ -357,17 +359,17 @@ TEST_F(WindowTest, SoundDeviceMixesSmallBlocksAndANoteStartsInTheNextOne) {
     ASSERT_NO_FATAL_FAILURE(openButtonScene());
     const SDL_AudioSpec& spec = app.audioSpec();
     ASSERT_NE(app.audioDevice(), 0u) << "no sound device opened (SDL_AUDIODRIVER=dummy gives one)";
-    EXPECT_EQ(spec.freq, 48000);
+    EXPECT_EQ(spec.freq, AudioRate()) << "the mixer runs at the device's own rate";
     EXPECT_EQ(spec.channels, 2);
     EXPECT_EQ(spec.format, AUDIO_F32SYS);
     EXPECT_LE(spec.samples, 512);
-    const double block = spec.samples / 48000.0;
+    const double block = double(spec.samples) / spec.freq;
 
     Mixer& mixer = Audio::mixer();
-    // The device must be pulling: its clock moves on its own.
+    // Nothing plays: the device is paused and its clock stands still.
     double t0 = mixer.Time();
-    for (int i = 0; i < 200 && mixer.Time() < t0 + 3 * block; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_GE(mixer.Time(), t0 + 3 * block) << "the sound device is not mixing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ASSERT_EQ(mixer.Time(), t0) << "the sound device mixes silence";
 
     GameObject* go = World::current().Find("Canvas/Go");
     Vec2 centre;
@@ -469,6 +471,50 @@ TEST_F(WindowTest, WindowPixelsEqualTheOffscreenRenderOfTheSameFrame) {
     app.Draw();
     ExpectWindowMatchesOffscreen(app, "demo-played");
     app.Present();
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+// ---- links
+
+// xdg-open on a PATH of the test's own: missing altogether, or present but finding no browser.
+TEST_F(WindowTest, ALinkTheDesktopCannotOpenShowsItsAddress) {
+    ASSERT_NO_FATAL_FAILURE(open("SelectionScreenWithCards", 640, 400));
+    const char* oldPath = std::getenv("PATH");
+    std::string saved = oldPath ? oldPath : "";
+    fs::path bin = OutDir() / "no-browser";
+    fs::create_directories(bin);
+    auto linkCardShown = [] {
+        GameObject* card = World::current().Find("LinkCard");
+        return card && card->activeInHierarchy();
+    };
+
+    setenv("PATH", bin.c_str(), 1);  // no xdg-open at all: the card at once
+    fs::remove(bin / "xdg-open");
+    EXPECT_FALSE(Platform::OpenURL("https://example.org/one"));
+    EXPECT_TRUE(linkCardShown());
+    World::current().Find("LinkCard")->SetActive(false);
+
+    {  // an opener that finds no browser (xdg-open's exit 3): the card once it has ended
+        std::FILE* f = std::fopen((bin / "xdg-open").c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs("#!/bin/sh\nexit 3\n", f);
+        std::fclose(f);
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    EXPECT_TRUE(Platform::OpenURL("https://example.org/two"));
+    for (int i = 0; i < 120 && !linkCardShown(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frame();
+    }
+    setenv("PATH", saved.c_str(), 1);
+    ASSERT_TRUE(linkCardShown());
+    auto* text = World::current().Find("LinkCard/Card/Address")->GetComponent<Text>();
+    EXPECT_EQ(text->text, "https://example.org/two");
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// Rigged characters: bones, keyframed poses over tracks, the part drawing and the rig's checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+
+namespace tt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 100 x 100 picture: a body (0..100 x 50..100), an arm (50..90 x 40..50) turning about (50, 45),
+// eyes (30..70 x 20..30).
+const char* kPicture = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <rect id="body" x="0" y="50" width="100" height="50" fill="#9B6BFF"/>
+  <rect id="arm" x="50" y="40" width="40" height="10" fill="#FF7FB5"/>
+  <g id="eyes"><rect x="30" y="20" width="40" height="10" fill="#2B2340"/></g>
+</svg>)svg";
+
+std::string RigJson(const std::string& animations, const std::string& extraBone = "") {
+    return R"({"svg": "rig.svg", "bones": [
+      {"name": "body", "pivot": [50, 100], "parts": ["body"]},
+      {"name": "arm", "parent": "body", "pivot": [50, 45], "parts": ["arm"]},
+      {"name": "eyes", "parent": "body", "pivot": [50, 25], "parts": ["eyes"]})" + extraBone + R"(],
+      "animations": [)" + animations + "]}";
+}
+
+const char* kAnimations = R"(
+  {"name": "wave", "duration": 1, "bones": {"arm": {"rotate": [[0, 0], [1, 90, "InOutSine"]]}}},
+  {"name": "hop", "duration": 1, "bones": {"body": {"translate": [[0, [0, 0]], [0.5, [0, 20]], [1, [0, 0]]]}}},
+  {"name": "blink", "duration": 0.2, "bones": {"eyes": {"show": [[0, false], [0.1, true]]}}},
+  {"name": "still", "duration": 1, "bones": {"arm": {"rotate": [[0, 10]]}}})";
+
+class RigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        std::ofstream(dir / "rig.svg") << kPicture;
+    }
+    std::optional<SkeletonData> Parse(const std::string& json, std::vector<std::string>& errors) {
+        return ParseSkeletonData("Rig", ParseJson(json), "rig.json", errors, dir.string());
+    }
+    const SkeletonData* Load(const std::string& json) {
+        std::vector<std::string> errors;
+        auto d = Parse(json, errors);
+        EXPECT_TRUE(d) << (errors.empty() ? "" : errors.front());
+        return d ? Skeletons::Add(std::move(*d)) : nullptr;
+    }
+    SkeletonGraphic* Character() {
+        auto tree = std::make_unique<GameObject>("Char");
+        auto* sk = tree->AddComponent<SkeletonGraphic>();
+        w.Adopt(std::move(tree));
+        return sk;
+    }
+    fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / "tt-rig-test";
+        fs::create_directories(d);
+        return d;
+    }();
+    World w;
+};
+
+Vec2 Apply(const Affine& m, Vec2 p) { return m.apply(p); }
+
+TEST_F(RigTest, BonesPoseTheirPartsAboutPivotsThroughTheParentChain) {
+    const SkeletonData* d = Load(RigJson(kAnimations));
+    ASSERT_TRUE(d && d->rig);
+    const Rig& rig = *d->rig;
+    ASSERT_EQ(rig.parts.size(), 3u);
+    EXPECT_EQ(rig.parts[1].id, "arm");
+    EXPECT_EQ(rig.origin, (Vec2{50, 100})) << "stands on the bottom centre by default";
+
+    std::vector<BonePose> poses(3);
+    poses[0].translate = {0, 20};  // the body up 20 (y up)
+    poses[1].rotate = 90;          // the arm a quarter turn counter-clockwise
+    std::vector<Affine> world;
+    std::vector<bool> shown;
+    BoneTransforms(rig, poses, world, shown);
+    // The arm's tip (90, 45) turns up about (50, 45) to (50, 5), then rides the body up to (50, -15).
+    Vec2 tip = Apply(world[1], {90, 45});
+    EXPECT_NEAR(tip.x, 50, 1e-3);
+    EXPECT_NEAR(tip.y, -15, 1e-3);
+    // A hidden parent hides its children.
+    poses[0].show = false;
+    BoneTransforms(rig, poses, world, shown);
+    EXPECT_FALSE(shown[1]);
+    EXPECT_FALSE(shown[2]);
+}
+
+TEST_F(RigTest, KeysAreEasedHeldAtTheEndsAndLaterTracksOverrideOnlyWhatTheyKey) {
+    auto* sk = Character();
+    sk->skeletonData = Load(RigJson(kAnimations));
+    sk->AnimationName = "wave";
+    sk->loop = false;
+    sk->Initialize();
+    w.Step(0.25f);
+    // InOutSine at a quarter: (1 - cos(pi/4)) / 2 of 90 degrees.
+    EXPECT_NEAR(sk->bonePoses()[1].rotate, 90 * (1 - std::cos(3.14159265f / 4)) / 2, 0.05f);
+    w.Step(1.0f);
+    EXPECT_NEAR(sk->bonePoses()[1].rotate, 90, 1e-3) << "a one-shot holds its last key";
+
+    sk->state().SetAnimation(0, "hop", true);
+    sk->state().SetAnimation(2, "still", true);
+    w.Step(0.25f);
+    EXPECT_NEAR(sk->bonePoses()[0].translate.y, 10, 1e-3) << "linear half way to the top";
+    EXPECT_NEAR(sk->bonePoses()[1].rotate, 10, 1e-3) << "track 2 keys the arm";
+    EXPECT_TRUE(sk->bonePoses()[2].show);
+}
+
+TEST_F(RigTest, BlinkPlaysByItselfOnItsTrackEveryFewSeconds) {
+    auto* sk = Character();
+    sk->skeletonData = Load(RigJson(kAnimations));
+    sk->AnimationName = "hop";
+    sk->Initialize();
+    int blinks = 0;
+    sk->state().Start.Add([&](TrackEntry* e) { blinks += e->animationName() == "blink"; });
+    bool closed = false;
+    for (int i = 0; i < 60 * 12; ++i) {
+        w.Step(1 / 60.f);
+        closed = closed || !sk->bonePoses()[2].show;
+    }
+    EXPECT_GE(blinks, 2);
+    EXPECT_LE(blinks, 6);
+    EXPECT_TRUE(closed) << "the eyes were hidden during a blink";
+    EXPECT_EQ(sk->CurrentAnimationName(), "hop") << "track 0 plays on";
+}
+
+TEST_F(RigTest, PartsAreDrawnWhereTheBonesPutThem) {
+    auto* sk = Character();
+    sk->skeletonData = Load(RigJson(kAnimations));
+    sk->AnimationName = "wave";
+    sk->loop = false;
+    sk->Initialize();
+    w.Step(1.05f);  // the wave done, before the first blink
+    // The picture's 100 x 100 units over a 200 x 200 px box at the bottom-left of a 400 px high screen.
+    std::vector<DrawItem> items;
+    sk->AppendRigParts(Affine{}, {0, 0, 200, 200}, 400, {1, 1, 1, 1}, items);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].dst.y, 300) << "the body's top at picture y 50: 100 px above the bottom";
+    EXPECT_EQ(items[0].angle, 0);
+    // The arm turned a quarter counter-clockwise about (50, 45): its middle (70, 45) goes to
+    // (50, 25), 150 px above the bottom of the screen, and is drawn turned -90 (clockwise on screen is +).
+    EXPECT_EQ(items[1].angle, -90);
+    Vec2 mid{items[1].dst.x + items[1].dst.w / 2, items[1].dst.y + items[1].dst.h / 2};
+    EXPECT_NEAR(mid.x, 100, 1e-3);
+    EXPECT_NEAR(mid.y, 250, 1e-3);
+    EXPECT_NEAR(items[1].dst.w, 80, 1e-3) << "the unturned size: the renderer turns it";
+    EXPECT_FALSE(items[1].flipX || items[1].flipY);
+}
+
+TEST_F(RigTest, ErrorsNameMissingPartsAndBones) {
+    struct Case {
+        std::string json, expected;
+    };
+    const Case cases[] = {
+        {RigJson(kAnimations, R"(, {"name": "horn", "pivot": [0, 0], "parts": ["horn"]})"),
+         "bones[3] (horn).parts[0]: no part \"horn\" in "},
+        {RigJson(R"({"name": "a", "bones": {"tail": {"rotate": [[0, 1]]}}})"), "bones.tail: no bone named \"tail\""},
+        {RigJson(R"({"name": "a", "bones": {"arm": {"rotate": [[0, 1, "Wobbly"]]}}})"), "unknown ease \"Wobbly\""},
+        {RigJson(R"({"name": "a", "bones": {"arm": {"rotate": [[1, 1], [0, 2]]}}})"), "keys must be in time order"},
+        {RigJson(kAnimations, R"(, {"name": "x", "parent": "ghost", "pivot": [0, 0]})"), "no earlier bone named \"ghost\""},
+        {RigJson(kAnimations, R"(, {"name": "x", "pivot": [0, 0], "parts": ["arm"]})"), "already on another bone"},
+        {R"({"bones": [], "animations": []})", "skeleton.svg: a rig needs its picture"},
+        {R"({"svg": "nowhere.svg", "bones": [{"name": "a", "pivot": [0, 0]}], "animations": []})", "no such picture"},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Parse(c.json, errors)) << c.expected;
+        ASSERT_FALSE(errors.empty()) << c.expected;
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << errors.front();
+        EXPECT_EQ(errors.front().rfind("rig.json: ", 0), 0u) << errors.front();
+    }
+}
+
+}  // namespace
+}  // namespace tt

@@ -1,0 +1,38 @@
+// The photo button on the category screen when the picture cannot be saved (a full disk, a
+// folder that cannot be written): the note says so for a moment, nothing flashes or clicks, and
+// the next photo that saves gets its flash and thumbnail as usual.
+#include "app_fixture.h"
+#include "engine/audio/AudioSource.h"
+#include "kit/ShareScreenshot.h"
+
+using namespace tt;
+using ShareTest = apptest::AppTest;
+
+TEST_F(ShareTest, AFailedSaveSaysSoAndTheNextOneStillAnswers) {
+    LoadShippedContent();
+    ASSERT_TRUE(world.LoadSceneImmediate("SelectionScreenWithCards"));
+    Frames(2);
+    auto* share = Find("Controller")->GetComponent<ShareScreenshot>();
+    ASSERT_TRUE(share);
+    bool diskFull = true;
+    Platform::SetCapturer([&](const std::string&) { return !diskFull; });
+
+    share->Share();
+    Frames(1);
+    EXPECT_EQ(share->saved, 0);
+    EXPECT_TRUE(Find("PhotoAnswer/FailedNote")->activeSelf());
+    EXPECT_FALSE(Find("PhotoAnswer/Flash")->activeSelf());
+    EXPECT_FALSE(Find("PhotoAnswer/Thumbnail")->activeSelf());
+    EXPECT_FALSE(Find("PhotoAnswer/Shutter")->GetComponent<AudioSource>()->isPlaying());
+    Seconds(share->showFor + 0.1);
+    EXPECT_FALSE(Find("PhotoAnswer/FailedNote")->activeSelf());
+    EXPECT_EQ(SceneName(), "SelectionScreenWithCards");
+
+    diskFull = false;  // the capturer says saved; no file, so the thumbnail keeps its last picture
+    share->Share();
+    EXPECT_EQ(share->saved, 1);
+    EXPECT_TRUE(Find("PhotoAnswer/Flash")->activeSelf());
+    EXPECT_TRUE(Find("PhotoAnswer/Thumbnail")->activeSelf());
+    EXPECT_FALSE(Find("PhotoAnswer/FailedNote")->activeSelf());
+    Platform::SetCapturer(nullptr);
+}
