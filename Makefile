@@ -10,7 +10,7 @@ SOAK_ROUNDS ?= 8
 SOAK_ACTIONS ?= 3000
 SHOTS ?= out/tour-shots
 
-.PHONY: run test deps build build-asan soak fuzz unit bench tour format clean contact-sheet
+.PHONY: run test deps build build-asan soak fuzz unit bench measure tour format clean contact-sheet
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,6 +42,10 @@ format:
 
 bench: build
 	@$(BUILD)/tt_bench --benchmark_min_time=0.2
+
+# The window's start-up, memory and CPU figures (README, performance), under Xvfb.
+measure: build
+	@sh scripts/measure-window.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out

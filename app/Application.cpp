@@ -55,6 +55,7 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
         else if (a == "--script") { if (!next(o.script)) return false; }
         else if (a == "--scene") { if (!next(o.scene)) return false; }
         else if (a == "--content") { if (!next(o.contentDir)) return false; }
+        else if (a == "--content-extra") { if (!next(v)) return false; o.contentExtra.push_back(v); }
         else if (a == "--data-dir") { if (!next(o.dataDir)) return false; }
         else if (a == "--events-out") { if (!next(o.eventsOut)) return false; }
         else if (a == "--shots") { if (!next(o.shotsDir)) return false; }
@@ -108,7 +109,8 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
                   "       tapatune --validate-content\n"
                   "       tapatune --render-svg IN.svg OUT.png [WxH]\n"
                   "       tapatune --contact-sheet OUT.png [DIR ...]\n"
-                  "       tapatune --monkey ACTIONS [--scene NAME] [--shard K/N] [--seed N] [--rounds N]";
+                  "       tapatune --monkey ACTIONS [--scene NAME] [--shard K/N] [--seed N] [--rounds N]\n"
+                  "any form: [--content DIR] [--content-extra DIR ...] (the test rooms: tests/content)";
             return false;
         } else {
             msg = "unknown option " + a + " (see --help)";
@@ -153,6 +155,7 @@ Process::Process(AppOptions opt) : opt_(std::move(opt)) {
     fs::create_directories(opt_.dataDir, ec);
     std::vector<std::string> errors;
     contentOk_ = content_.Load(opt_.contentDir, errors);
+    for (auto& extra : opt_.contentExtra) contentOk_ = content_.AddFolder(extra, errors) && contentOk_;
     for (auto& e : errors) Log::error(e);
     SettingsStore::Open(opt_.dataDir + "/settings.db");
     Analytics::Open(opt_.dataDir, opt_.eventsOut);
@@ -201,6 +204,7 @@ int RunValidate(const AppOptions& opt) {
     std::vector<std::string> errors;
     Content c;
     c.Load(dir, errors);
+    for (auto& extra : opt.contentExtra) c.AddFolder(extra, errors);
     World w;  // components may look at the world while they are built
     w.SetSceneSource(&c);
     c.ValidateAll(errors);

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string script;
     std::string scene;        // start directly in this scene
     std::string contentDir;   // default: the content folder of the source tree or beside the binary
+    std::vector<std::string> contentExtra;  // further folders (--content-extra: the test rooms)
     std::string dataDir;      // default: $XDG_DATA_HOME/tapatune
     std::string eventsOut;    // "-" for standard output
     std::string shotsDir;

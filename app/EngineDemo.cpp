@@ -1,9 +1,12 @@
 #include "app/EngineDemo.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
@@ -58,6 +61,24 @@ void DemoGoal::OnTriggerEnter2D(Collider2D& other) {
     }
 }
 
+void DemoKicker::FixedUpdate() {
+    Camera* cam = Camera::main();
+    auto* body = ball ? ball->GetComponent<Rigidbody2D>() : nullptr;
+    if (!cam || !body) return;
+    for (const Touch& t : Input::touches()) {
+        if (t.phase != TouchPhase::Began) continue;
+        Vec3 p = cam->ScreenToWorldPoint({t.position.x, t.position.y, 0});
+        Collider2D* hit = Physics2D::OverlapPoint({p.x, p.y});
+        if (!hit || hit->gameObject() != gameObject()) continue;
+        ++kicks;
+        body->AddForce({0, push}, ForceMode2D::Impulse);
+    }
+}
+
+void DemoKicker::Reflect(Reflector<DemoKicker>& r) {
+    r.field("ball", &DemoKicker::ball).field("push", &DemoKicker::push).field("kicks", &DemoKicker::kicks);
+}
+
 void DemoGoal::Reflect(Reflector<DemoGoal>& r) {
     r.field("ball", &DemoGoal::ball)
         .field("ballStart", &DemoGoal::ballStart)
@@ -69,5 +90,6 @@ void DemoGoal::Reflect(Reflector<DemoGoal>& r) {
 TT_COMPONENT(EngineDemo);
 TT_COMPONENT(DemoDrum);
 TT_COMPONENT(DemoGoal);
+TT_COMPONENT(DemoKicker);
 
 }  // namespace tt

@@ -35,6 +35,18 @@ public:
     static void Reflect(Reflector<DemoDrum>& r);
 };
 
+// The sun: tap it and the ball hops. Touches are read where the push is applied, in the
+// physics step, so none is missed on frames without one.
+class DemoKicker : public Component {
+public:
+    Ref<GameObject> ball;
+    float push = 4;
+    int kicks = 0;
+
+    void FixedUpdate() override;
+    static void Reflect(Reflector<DemoKicker>& r);
+};
+
 // A basket: a ball rolling into its trigger area scores and goes back to the top.
 class DemoGoal : public Component {
 public:

@@ -97,6 +97,8 @@ void Validate(const Content& content, std::vector<std::string>& errors) {
                     fail(at + ".slot", "panel " + key.first + " slot " + std::to_string(key.second) + " is also " +
                                            slots[key] + "'s");
                 if (const Value* arg = b.find("arg"); arg && !arg->isInt()) fail(at + ".arg", "expected an int");
+                if (const Value* pic = b.find("picture"); pic && !(pic->isString() && AssetTraits<Sprite>::Find(pic->asString())))
+                    fail(at + ".picture", "no sprite \"" + (pic->isString() ? pic->asString() : std::string("?")) + "\"");
             }
         }
     }

@@ -1,29 +1,22 @@
 #pragma once
 // The category screen for a layout whose card strip and free-games panel are two canvases of
-// one scene. The same operations as SelectSceneCards; on top it scrolls the strip in on the
-// first visit of a process and reopens the free-games canvas while free-games mode is on.
+// one scene (the shared operations are CategoryScreenBase's). On top it scrolls the strip in on
+// the first visit of a process and reopens the free-games canvas while free-games mode is on.
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/ReflectFwd.h"
+#include "menus/CategoryScreenBase.h"
 
 namespace tt {
 
-class Animator;
-class AudioSource;
 class RectTransform;
 class ScrollRect;
 
-class SelectScene : public Component {
+class SelectScene : public CategoryScreenBase {
 public:
-    Ref<RectTransform> ContainAb;                    // alternative strip content
-    std::vector<Ref<AudioSource>> Clicksound_Array;  // category clicks; [7] the cross-promotion click
-    Ref<GameObject> disable_Panel;
-    Ref<GameObject> NotClick;
-    Ref<GameObject> blackimage;
-    Ref<Animator> animators;
+    // ContainAb (in the base) is the alternative strip content here.
     Ref<GameObject> SelecCanvas;     // the strip canvas
     Ref<GameObject> subSelecCanvas;  // the free-games canvas
     Ref<GameObject> eventsystem;     // hidden in the scene data until the strip has scrolled in
@@ -43,34 +36,17 @@ public:
     void OnEnable() override;
     void Start() override;
 
-    void SoundPlay(int index);
-    void OnCheckValueset(int index);
-    void MainSel(int a);
-    void OinCheckLoadMusicVine();
-    void OnCheckOctaPus();
-    void GotoScene(std::string sceneName);
-    void GotoSubScene(int value);
-    void MatchPlayClick();
-    void MainSelFreegame();
-    void CallDelay();
-    void HomeBtn_Subselec();
-    void ClickOnAbout(GameObject* p);
-    void Privacypolicy_Click();
-    void TermOfService_Click();
-    void rateClick();
-    void CrossPro();
-    void LearningPro();
-    void ShareClick();
-
     static void Reflect(Reflector<SelectScene>& r);
+
+protected:
+    Vec3& stripPosition() override { return rect_value; }
+    bool& freeGames() override { return FreeGame_bool; }
+    void freeGamesShown() override { showCanvases(true); }
+    void freeGamesHidden() override { showCanvases(false); }
 
 private:
     void showCanvases(bool freeGames);
     void useContent(RectTransform* c);
-    void saveStrip();
-    void CallDelayFreegame();
-    void WaitPanel();
-    int index = 0;
 };
 
 }  // namespace tt

@@ -1,11 +1,14 @@
 #!/bin/sh
-# Measures the desktop window under Xvfb (run by hand; not part of the test command):
-#   1. start to first drawn frame of the splash (build index 0), median of 5 runs, with the
-#      default renderer and with the software one; in-process figure (from static
-#      initialisation) and the wall time of the whole run (exec to exit after that frame)
-#   2. steady frame time (step + draw + present) of the demo scene at 1280x800, software
-#      rendering, 3 runs of 600 frames
-#   3. resident memory (VmRSS) on the category screen after 120 frames, both renderers
+# Measures the desktop window (`make measure`; not part of the test command), under Xvfb at
+# 1280x800 when xvfb-run is present (else on the current display), with a null sound sink
+# (SDL_AUDIODRIVER=dummy unless set). For the software renderer and for the default choice
+# (which is the software one too on a machine without a graphics device) it prints:
+#   - exec to the first shown frame, median of 5: through the splash (build index 0), and
+#     straight into the category screen
+#   - resident memory on the category screen 5 s and $TT_MEASURE_SECONDS (60) s after start
+#   - CPU share of one core over 10 s on the category screen (animated) and on the privacy
+#     prompt of a first launch (still)
+#   - resident memory 5 s and $TT_MEASURE_SECONDS s into a run of random taps from the category screen
 #
 # usage: scripts/measure-window.sh [BUILD_DIR]        (default: build)
 set -eu
@@ -15,49 +18,81 @@ build=${1:-build}
 case $build in /*) ;; *) build=$root/$build ;; esac
 bin=$build/tapatune
 [ -x "$bin" ] || { echo "no $bin; build first" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "needs xvfb-run (Debian package xvfb)" >&2; exit 1; }
-
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-screen="-screen 0 1280x800x24"
-# No sound card under Xvfb: the dummy driver still opens a 48 kHz device that pulls the mix.
+long=${TT_MEASURE_SECONDS:-60}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+if [ -z "${TT_MEASURE_INSIDE:-}" ]; then
+    if command -v xvfb-run >/dev/null; then
+        exec env TT_MEASURE_INSIDE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+    fi
+    [ -n "${DISPLAY:-}" ] || { echo "needs xvfb-run (Debian package xvfb) or a display" >&2; exit 1; }
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+hz=$(getconf CLK_TCK)
+category=SelectionScreenWithCards
+
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print v[(NR+1)/2]; else printf "%.1f\n", (v[NR/2]+v[NR/2+1])/2}'; }
-
-# One X server for every run, so its own start is not counted.
-run_in_x() { xvfb-run -a -s "$screen" sh -c "$1"; }
-
-startup() {  # $1: value of TT_SOFTWARE_RENDER
-    run_in_x "
-        for i in 1 2 3 4 5; do
-            s=\$(date +%s%N)
-            out=\$(TT_SOFTWARE_RENDER=$1 TT_REPORT_STARTUP=1 TT_EXIT_AFTER_FIRST_FRAME=1 '$bin' --data-dir '$data/startup' 2>/dev/null)
-            e=\$(date +%s%N)
-            echo \"\$out\" | awk '/^first-frame-ms/ {printf \"in %s \", \$2}'
-            echo \"wall \$(( (e - s) / 1000000 ))\"
-        done" > "$data/startup.txt"
-    in=$(awk '{print $2}' "$data/startup.txt" | median)
-    wall=$(awk '{print $4}' "$data/startup.txt" | median)
-    echo "  in-process ms: $(awk '{printf "%s ", $2}' "$data/startup.txt")-> median $in"
-    echo "  wall ms:       $(awk '{printf "%s ", $4}' "$data/startup.txt")-> median $wall"
+rss_mib() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+wait_until() {  # $1: seconds since $2 (ns)
+    while [ $(( ($(date +%s%N) - $2) / 1000000 )) -lt $(( $1 * 1000 )) ]; do sleep 0.1; done
 }
 
-echo "start to first frame of the splash (5 runs):"
-echo " default renderer:"
-startup 0
-echo " software renderer:"
-startup 1
+# $1: TT_SOFTWARE_RENDER value; other arguments: the command line. Prints ms to the first frame.
+first_frame() {
+    sw=$1; shift
+    for i in 1 2 3 4 5; do
+        rm -rf "$work/data"
+        TT_SOFTWARE_RENDER=$sw TT_REPORT_STARTUP=1 TT_EXIT_AFTER_FIRST_FRAME=1 TT_EXEC_NS=$(date +%s%N) \
+            "$bin" --data-dir "$work/data" "$@" 2>/dev/null | awk '/^first-frame-ms/ {print $2}'
+    done | median
+}
 
-echo "steady frame time, Demo at 1280x800, software rendering (600 frames, 3 runs):"
-for i in 1 2 3; do
-    TT_SOFTWARE_RENDER=1 TT_FRAMES=600 run_in_x "'$bin' --scene Demo --data-dir '$data/frames' 2>/dev/null" | sed 's/^/  /'
-done
+# $1: TT_SOFTWARE_RENDER value, $2: extra environment (or ""); other arguments: the command line.
+# Sets rss5, rssLong, cpu (per cent of a core from 5 to 15 s) and renderer.
+run_long() {
+    sw=$1 extra=$2; shift 2
+    rm -rf "$work/data"
+    start=$(date +%s%N)
+    env TT_SOFTWARE_RENDER=$sw $extra "$bin" --verbose --data-dir "$work/data" "$@" >/dev/null 2>"$work/log" &
+    pid=$!
+    wait_until 5 "$start"; rss5=$(rss_mib $pid); t0=$(cpu_ticks $pid)
+    wait_until 15 "$start"; t1=$(cpu_ticks $pid)
+    cpu=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN {printf "%.1f", (b - a) * 100 / hz / 10}')
+    if [ "$long" -gt 15 ]; then wait_until "$long" "$start"; fi
+    rssLong=$(rss_mib $pid)
+    kill $pid; wait $pid 2>/dev/null || true
+    renderer=$(sed -n 's/.*renderer: \([a-z0-9]*\).*/\1/p' "$work/log" | head -1)
+}
 
-echo "resident memory on the category screen (SelectionScreenWithCards, after 120 frames):"
+# The privacy prompt of a first launch: a still screen. CPU over 10 s, after 5 s.
+still_cpu() {
+    rm -rf "$work/data"
+    TT_SOFTWARE_RENDER=$1 "$bin" --data-dir "$work/data" >/dev/null 2>&1 &
+    pid=$!
+    sleep 5; t0=$(cpu_ticks $pid); sleep 10; t1=$(cpu_ticks $pid)
+    kill $pid; wait $pid 2>/dev/null || true
+    awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN {printf "%.1f", (b - a) * 100 / hz / 10}'
+}
+
+rows=""
 for sw in 1 0; do
-    line=$(TT_SOFTWARE_RENDER=$sw TT_FRAMES=120 run_in_x "'$bin' --scene SelectionScreenWithCards --data-dir '$data/rss' 2>/dev/null")
-    kb=$(echo "$line" | sed -n 's/.*rss-kb \([0-9]*\).*/\1/p')
-    [ "$sw" = 1 ] && what=software || what=default
-    echo "  $what renderer: $(awk -v k="${kb:-0}" 'BEGIN {printf "%.1f MB", k / 1024}')"
+    [ "$sw" = 1 ] && what="software (forced)" || what="default choice"
+    splash=$(first_frame $sw)
+    direct=$(first_frame $sw --scene $category)
+    run_long $sw "" --scene $category
+    catRss5=$rss5 catRssLong=$rssLong catCpu=$cpu used=$renderer
+    still=$(still_cpu $sw)
+    run_long $sw TT_RANDOM_TOUCHES=7 --scene $category
+    rows="$rows$(printf '| %s: %s | %s | %s | %s | %s | %s | %s | %s | %s |' "$what" "$used" "$splash" "$direct" \
+        "$catRss5" "$catRssLong" "$catCpu" "$still" "$rss5" "$rssLong")
+"
 done
+
+echo "window 1280x800, null sound sink; first frame: median of 5; memory: resident (VmRSS), MiB; CPU: % of one core over 10 s"
+echo
+echo "| renderer | first frame, splash (ms) | first frame, category (ms) | category RSS 5 s | category RSS ${long} s | category CPU % | still screen CPU % | random taps RSS 5 s | random taps RSS ${long} s |"
+echo "|---|---|---|---|---|---|---|---|---|"
+printf '%s' "$rows"

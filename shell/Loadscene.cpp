@@ -79,4 +79,10 @@ void Loadscene::Reflect(Reflector<Loadscene>& r) {
 
 TT_COMPONENT(Loadscene);
 
+void LoadScene::LoadMe() { World::current().LoadScene(1); }
+
+void LoadScene::Reflect(Reflector<LoadScene>& r) { r.op("LoadMe", &LoadScene::LoadMe); }
+
+TT_COMPONENT(LoadScene);
+
 }  // namespace tt

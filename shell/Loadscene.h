@@ -1,6 +1,10 @@
 #pragma once
-// A home button (a sprite with a collider, or a UI button bound to OnCheckLoadscene). Inside
-// "MiniGames" it returns to the mini-games sub-selection, everywhere else to the category screen.
+// The scene-leaving buttons of the shell:
+//  - Loadscene, a home button (a sprite with a collider, or a UI button bound to
+//    OnCheckLoadscene). Inside "MiniGames" it returns to the mini-games sub-selection, everywhere
+//    else to the category screen.
+//  - LoadScene, a button that loads the second scene of the build list.
+// (One file pair for both: their names differ only in case.)
 #include <string>
 
 #include "engine/core/Component.h"
@@ -29,6 +33,13 @@ public:
 
 private:
     void GoHome();
+};
+
+class LoadScene : public Component {
+public:
+    void LoadMe();
+
+    static void Reflect(Reflector<LoadScene>& r);
 };
 
 }  // namespace tt

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 #ifdef __linux__
 #include <spawn.h>
 #include <sys/wait.h>
@@ -189,6 +192,17 @@ std::string GlRendererName(SDL_Renderer* renderer) {
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+// Whether this machine has a graphics device the process may use (a DRM render node, or
+// NVIDIA's own device). Without one, OpenGL can only be a software rasterizer, and loading it
+// just to find that out costs tens of MB and a dozen threads that stay.
+bool GpuDeviceAvailable() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0 && access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    return access("/dev/nvidia0", R_OK | W_OK) == 0;
+}
+
 // Mesa's and others' software rasterizers: slower and hungrier than SDL's own software renderer.
 bool IsSoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
@@ -216,6 +230,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
                      "  tapatune --headless --script content/tour.scn --events-out - --shots out/shots\n");
         return false;
     }
+    Log::setVerbose(opt.verbose);  // before the process does: the renderer choice is logged first
     // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -234,6 +249,10 @@ bool DesktopApp::Open(const AppOptions& opt) {
     // TT_SOFTWARE_RENDER=1 draws with the software renderer (the same pixels as headless
     // shots); so does a machine whose OpenGL is itself a software rasterizer (no GPU).
     software_ = envIs("TT_SOFTWARE_RENDER", "1");
+    if (!software_ && !GpuDeviceAvailable()) {
+        Log::info("no graphics device: drawing with the software renderer");
+        software_ = true;
+    }
     if (!software_) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         std::string gl = renderer_ ? GlRendererName(renderer_) : "";

@@ -219,7 +219,10 @@ int SizeClass(int side) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
 
-SdlRenderer::~SdlRenderer() { ClearCache(); }
+SdlRenderer::~SdlRenderer() {
+    ClearCache();
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+}
 
 void SdlRenderer::ReleaseUnused() {
     auto drop = [&](auto& map) {
@@ -234,6 +237,24 @@ void SdlRenderer::ReleaseUnused() {
     drop(sprites_);
     drop(texts_);
     drop(composed_);
+}
+
+void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
+    if (backdrop_ && (backdropW_ != list.width || backdropH_ != list.height)) {
+        SDL_DestroyTexture(backdrop_);
+        backdrop_ = nullptr;
+    }
+    if (!backdrop_) {
+        backdrop_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+        if (!backdrop_) return;  // then every change is drawn from the bottom up
+        SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+        backdropW_ = list.width, backdropH_ = list.height;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(r_);
+    if (SDL_SetRenderTarget(r_, backdrop_) != 0) return;
+    drawRegion(list, nullptr, 0, items);
+    SDL_SetRenderTarget(r_, target);
+    backdropItems_ = items;
 }
 
 void SdlRenderer::ClearCache() {
@@ -381,13 +402,18 @@ void SdlRenderer::Draw(const DrawList& list) {
     evict();
 }
 
-void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region) {
+void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_t from, size_t to) {
+    const SDL_Rect all{0, 0, list.width, list.height};
     region_ = region;
     SDL_RenderSetClipRect(r_, region);
     clipOn_ = region != nullptr;
     if (region) clip_ = *region;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    if (!coversAll(list)) {
+    to = std::min(to, list.items.size());
+    if (from > 0) {
+        // The items below `from` are the backdrop's.
+        SDL_RenderCopy(r_, backdrop_, region, region);
+    } else if (!coversAll(list)) {
         SDL_SetRenderDrawColor(r_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), Byte(list.clear.a));
         if (region)
             SDL_RenderFillRect(r_, region);  // a clear ignores the clip
@@ -395,18 +421,19 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region) {
             SDL_RenderClear(r_);
     }
     for (auto& [rect, c] : list.viewportClears) {
+        if (from > 0) break;
         SDL_Rect px = PixelRect(rect);
         SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
         SDL_RenderFillRect(r_, &px);
     }
-    for (const DrawItem& it : list.items) {
+    for (size_t i = from; i < to; ++i) {
+        const DrawItem& it = list.items[i];
         SDL_Rect px = PixelRect(it.dst);
         if (px.w <= 0 || px.h <= 0 || it.tint.a <= 0) continue;
         if (it.fill != FillMethod::None && it.fillAmount <= 0) continue;
-        if (region) {
-            SDL_Rect b = bounds(it);
-            if (!SDL_HasIntersection(&b, region)) continue;
-        }
+        // Nothing to do (nor to rasterize) for what lies off screen or outside the region.
+        SDL_Rect b = bounds(it);
+        if (!SDL_HasIntersection(&b, region ? region : &all)) continue;
         setClip(it.clip);
         if (clipOn_ && (clip_.w == 0 || clip_.h == 0)) continue;
         if (!it.text.empty())
@@ -478,9 +505,11 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     auto add = [&](const SDL_Rect& r) {
         if (SDL_Rect in = Intersect(r, all); in.w > 0 && in.h > 0) dirty.push_back(in);
     };
+    size_t first = list.items.size();  // the lowest item that changed
     if (!full) {
         for (size_t i = 0; i < list.items.size(); ++i)
             if (!(drawn_->items[i] == list.items[i]) || (list.items[i].sprite && list.items[i].sprite->id != drawnIds_[i])) {
+                first = std::min(first, i);
                 add(bounds(drawn_->items[i]));
                 add(bounds(list.items[i]));
             }
@@ -507,12 +536,17 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     }
     ++frame_;
     if (full) {
+        backdropItems_ = 0;
         drawRegion(list, nullptr);
         dirty = {all};
     } else {
         for (SDL_Rect& r : dirty) r = Intersect(r, all);
         std::erase_if(dirty, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
-        for (const SDL_Rect& r : dirty) drawRegion(list, &r);
+        // What lies under every change is drawn once into the backdrop; the changed
+        // rectangles start from a copy of it instead of redrawing those items.
+        if (first < backdropItems_) backdropItems_ = 0;
+        if (!backdropItems_ && first >= kMinBackdropItems) makeBackdrop(list, first);
+        for (const SDL_Rect& r : dirty) drawRegion(list, &r, backdropItems_);
         // What is on screen but outside the changes is still in use.
         for (const DrawItem& it : list.items) touch(it);
     }

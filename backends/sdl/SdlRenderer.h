@@ -13,6 +13,7 @@
 // renderer gives byte-identical pictures in a window and off screen.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -99,8 +100,11 @@ private:
     Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint);
     void destroy(Entry& e);
     void setClip(const std::optional<Rect>& clip);
-    // Draws the list inside `region` only (everything when null).
-    void drawRegion(const DrawList& list, const SDL_Rect* region);
+    // Draws items [from, to) of the list inside `region` only (everywhere when null); from > 0
+    // starts from the backdrop instead of the clear.
+    void drawRegion(const DrawList& list, const SDL_Rect* region, size_t from = 0, size_t to = SIZE_MAX);
+    // Draws the list's first `items` items into the backdrop.
+    void makeBackdrop(const DrawList& list, size_t items);
     // The pixels an item can touch (its clip applied), and whether drawing it under a tighter
     // clip gives the same pixels as drawing it whole (straight copies and plain fills do;
     // scaling, turning and geometry may round differently).
@@ -137,6 +141,12 @@ private:
     SDL_Rect clip_{};
     const SDL_Rect* region_ = nullptr;    // what drawRegion is limited to
     bool keepsPixels_ = true;
+    // DrawChanges keeps the items below the changes drawn in a screen-sized texture (when
+    // there are a few of them to save redrawing).
+    static constexpr size_t kMinBackdropItems = 3;
+    SDL_Texture* backdrop_ = nullptr;
+    int backdropW_ = 0, backdropH_ = 0;
+    size_t backdropItems_ = 0;  // how many it holds; 0: none
     std::optional<DrawList> drawn_;  // what DrawChanges last drew
     std::vector<uint64_t> drawnIds_;   // its sprites' ids (a sprite replaced in place keeps its address)
 };

@@ -3,10 +3,12 @@
 //
 // Measuring hooks, all from the environment:
 //   TT_REPORT_STARTUP=1          prints "first-frame-ms X" once the first frame is shown (timed
-//                                from the process's static initialisation)
+//                                from the process's static initialisation, or from
+//                                TT_EXEC_NS, the wall clock in ns just before exec, when given)
 //   TT_EXIT_AFTER_FIRST_FRAME=1  quits right after that frame
 //   TT_FRAMES=N                  quits after N frames and prints the work per frame (step, draw,
 //                                present; not the wait for the next frame) and the resident memory
+//   TT_RANDOM_TOUCHES=SEED       taps a random point of the window every 0.4 s (memory under use)
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,33 @@ void reportFrames(std::vector<double>& ms, const DesktopApp::FrameTimes& sum) {
     std::fflush(stdout);
 }
 
+// A finger at (x, y), 0..1 across the window from the top-left, going down or up.
+void fingerAt(DesktopApp& app, Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 99;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = 1;
+    app.HandleEvent(e);
+}
+
+bool IsPress(const SDL_Event& e) {
+    return e.type == SDL_FINGERDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID);
+}
+
+void waitForFrame(DesktopApp& app, Clock::time_point due) {
+    while (app.running()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+        if (left < 1) return;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(left))) continue;
+        app.HandleEvent(e);
+        if (IsPress(e)) return;
+    }
+}
+
 }  // namespace
 
 int RunWindowed(const AppOptions& opt) {
@@ -62,8 +92,23 @@ int RunWindowed(const AppOptions& opt) {
     DesktopApp::FrameTimes partsMs;  // summed over the measured frames
     if (framesWanted > 0) frameMs.reserve(static_cast<size_t>(framesWanted));
     bool firstFrame = true;
+    const char* monkey = std::getenv("TT_RANDOM_TOUCHES");
+    std::mt19937 random(monkey ? static_cast<unsigned>(std::strtoul(monkey, nullptr, 10)) : 0u);
+    auto nextTap = Clock::now();
+    float tapX = 0, tapY = 0;
+    bool fingerDown = false;
     auto last = Clock::now();
     while (app.running()) {
+        if (fingerDown) {  // a frame after it went down
+            fingerAt(app, SDL_FINGERUP, tapX, tapY);
+            fingerDown = false;
+        } else if (monkey && Clock::now() >= nextTap) {
+            std::uniform_real_distribution<float> across(0.02f, 0.98f);
+            tapX = across(random), tapY = across(random);
+            fingerAt(app, SDL_FINGERDOWN, tapX, tapY);
+            fingerDown = true;
+            nextTap = Clock::now() + std::chrono::milliseconds(400);
+        }
         app.PumpEvents();
         if (!app.running()) break;
         auto now = Clock::now();
@@ -74,6 +119,10 @@ int RunWindowed(const AppOptions& opt) {
         if (firstFrame) {
             firstFrame = false;
             auto ms = std::chrono::duration<double, std::milli>(done - kProcessStart).count();
+            if (const char* exec = std::getenv("TT_EXEC_NS")) {
+                auto wall = std::chrono::system_clock::now().time_since_epoch();
+                ms = (std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count() - std::strtoll(exec, nullptr, 10)) / 1e6;
+            }
             Log::info("first frame drawn ", ms, " ms after start");
             if (std::getenv("TT_REPORT_STARTUP")) {
                 std::printf("first-frame-ms %.1f\n", ms);
@@ -91,12 +140,11 @@ int RunWindowed(const AppOptions& opt) {
                 break;
             }
         }
-        // Sleep out the rest of a 60 Hz frame instead of spinning. Not only without vsync: a
-        // renderer may claim vsync and not wait (the software one never does, nor any under Xvfb).
-        auto spent = Clock::now() - now;
-        auto frame = std::chrono::microseconds(16667);
-        if (spent < frame)
-            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent).count()));
+        // Wait out the rest of a 60 Hz frame for events instead of spinning (not only without
+        // vsync: a renderer may claim vsync and not wait; the software one never does, nor any
+        // under Xvfb). A finger or button going down starts the next frame at once, so the
+        // sound it starts reaches the mixer without waiting for the frame's turn.
+        waitForFrame(app, now + std::chrono::microseconds(16667));
     }
     app.Close();
     return 0;

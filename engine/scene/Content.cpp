@@ -104,6 +104,43 @@ bool Content::Load(const std::string& dir, std::vector<std::string>& errors) {
     return errors.size() == before;
 }
 
+bool Content::AddFolder(const std::string& dir, std::vector<std::string>& errors) {
+    size_t before = errors.size();
+    JsonError err;
+    std::string buildFile = dir + "/build.json";
+    Value b = ReadJsonFile(buildFile, &err);
+    const Value* scenes = err.message.empty() ? b.find("scenes") : nullptr;
+    if (!err.message.empty()) errors.push_back(err.message);
+    else if (!scenes || !scenes->isArray()) errors.push_back(buildFile + ": scenes: expected a list of scene names");
+    std::error_code ec;
+    for (size_t i = 0; scenes && scenes->isArray() && i < scenes->size(); ++i) {
+        std::string where = buildFile + ": scenes[" + std::to_string(i) + "]";
+        if (!(*scenes)[i].isString()) {
+            errors.push_back(where + ": expected a scene name");
+            continue;
+        }
+        const std::string& name = (*scenes)[i].asString();
+        std::string file = dir + "/scenes/" + name + ".json";
+        if (HasScene(name)) errors.push_back(where + ": \"" + name + "\" is in the build list already");
+        else if (!fs::exists(file, ec)) errors.push_back(where + ": no " + file);
+        else {
+            build_.push_back(name);
+            sceneFiles_[name] = file;
+        }
+    }
+    for (auto& e : fs::recursive_directory_iterator(dir + "/resources", ec)) {
+        if (e.path().extension() != ".json") continue;
+        std::string rel = fs::relative(e.path(), dir + "/resources").replace_extension().generic_string();
+        if (!HasTemplate(rel)) templateFiles_[rel] = e.path().string();
+    }
+    std::vector<fs::path> bankFiles;
+    for (auto& e : fs::directory_iterator(dir + "/assets", ec))
+        if (e.path().extension() == ".json") bankFiles.push_back(e.path());
+    std::sort(bankFiles.begin(), bankFiles.end());
+    loadBanks(bankFiles, errors);
+    return errors.size() == before;
+}
+
 // ---- activities
 
 void Content::MountActivities(const std::string& contentDir, std::vector<std::string>& errors) {
@@ -192,8 +229,8 @@ std::vector<Value> Content::Records(const Value& each, std::string& error) const
         return out;
     }
     for (auto& [k, _] : each.asObject())
-        if (k != "from" && k != "where" && k != "sort") {
-            error = "unknown key \"" + k + "\" (from, where, sort)";
+        if (k != "from" && k != "where" && k != "sort" && k != "places") {
+            error = "unknown key \"" + k + "\" (from, where, sort, places)";
             return out;
         }
     const Value* from = each.find("from");
@@ -497,11 +534,23 @@ struct Content::Builder {
             ctx.error(error);
             return;
         }
+        const Value* places = each.find("places");
+        if (places && (!places->isArray() || places->size() < records.size())) {
+            ctx.objectPath = path;
+            ctx.field = "each";
+            ctx.error("places: expected a list of at least " + std::to_string(records.size()) + " places, one per record");
+            return;
+        }
         Value::Object shape;
         for (auto& [k, v] : entry.asObject())
             if (k != "each") shape.emplace_back(k, v);
         for (size_t n = 0; n < records.size(); ++n) {
             std::string missing;
+            if (places) {
+                Value::Object r = records[n].asObject();
+                r.emplace_back("place", (*places)[n]);
+                records[n] = Value(std::move(r));
+            }
             Value one = fillIn(Value(shape), records[n], n, missing);
             if (!missing.empty()) {
                 ctx.objectPath = path;

@@ -26,7 +26,8 @@
 //   {"each": {"from": "activities", "where": {"category": "Games"}, "sort": "rotation"}, ...object}
 // "from" is "activities" (the manifests, in list order) or "activities.FIELD" (every element of
 // each manifest's list FIELD, with the manifest's fields under it); "where" keeps the records
-// whose fields equal the given values; "sort" orders by a number field. In the rest of the
+// whose fields equal the given values; "sort" orders by a number field; "places" (optional) is
+// a list whose n-th element the n-th record reads as "{place}". In the rest of the
 // object, a string "{field}" becomes that field's value (of its type), "{field}" inside a longer
 // string is replaced by its text, and "{#}" is the record's place in the list (0, 1, ...).
 #include <map>
@@ -51,6 +52,10 @@ public:
 
     // Reads build list, settings and asset banks. Errors name file and field.
     bool Load(const std::string& dir, std::vector<std::string>& errors);
+    // A further folder of the same shape (tests/content: the test rooms): its build list follows
+    // the loaded one, its banks add to the loaded ones, and its scenes and templates are found
+    // where the main folder has none of the name. Settings stay the main folder's.
+    bool AddFolder(const std::string& dir, std::vector<std::string>& errors);
     const std::string& dir() const { return dir_; }
     const std::vector<std::string>& buildList() const { return build_; }
 

@@ -462,6 +462,54 @@ TEST(AudioClips, BankLoadsRecipesAndWavsByNameOrPath) {
     fs::remove_all(dir);
 }
 
+TEST(AudioClips, CompactSamplesAndReleaseWhatNoSceneNames) {
+    ClipRegistry reg;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(reg.LoadBank(Json(R"({"clips": {
+        "keep": {"tone": "sine", "from": "A4", "length": 0.5},
+        "drop": {"tone": "square", "from": "C5", "length": 0.5}}})"), "bank.json", errors));
+    std::vector<float> wide(4800 * 2);
+    for (size_t i = 0; i < wide.size(); ++i) wide[i] = i % 2 ? 0.1f : -0.1f;
+    const AudioClip* made = reg.Add(AudioClip::FromSamples("made", wide));
+    const AudioClip* keep = reg.Find("keep");
+    const AudioClip* drop = reg.Find("drop");
+    keep->Prerender();
+    drop->Prerender();
+    // A tone is the same on both sides: kept mono, 2 bytes a frame. Stereo stays stereo.
+    EXPECT_EQ(keep->Data()->channels, 1);
+    EXPECT_EQ(keep->Bytes(), size_t(keep->Frames()) * 2);
+    EXPECT_EQ(made->Data()->channels, 2);
+    EXPECT_EQ(reg.Bytes(), keep->Bytes() + drop->Bytes() + made->Bytes());
+
+    Mixer mixer;
+    mixer.Play(drop);
+    EXPECT_EQ(reg.ReleaseExcept({keep}), 1);  // samples handed over cannot come back: kept
+    EXPECT_TRUE(keep->Rendered());
+    EXPECT_FALSE(drop->Rendered());
+    EXPECT_TRUE(made->Rendered());
+    std::vector<float> out(1024);
+    mixer.Mix(out.data(), 512);  // the playing voice still holds its samples
+    EXPECT_GT(Rms(out), 0.05);
+    EXPECT_EQ(drop->Data()->Frames(), drop->Frames());  // and the clip renders again on demand
+}
+
+TEST(AudioClips, ANewRateRendersEveryClipAgainOnlyWhileNothingSounds) {
+    SynthRecipe tone = Recipe(R"({"tone": "sine", "from": "A4", "length": 0.5})");
+    AudioClip* clip = ClipRegistry::Default().Add(AudioClip::FromRecipe("rate_probe", tone));
+    clip->Prerender();
+    ASSERT_TRUE(Audio::SetRate(44100));
+    EXPECT_EQ(AudioRate(), 44100);
+    EXPECT_EQ(clip->Data()->Frames(), 22050);
+    EXPECT_EQ(clip->Frames(), 22050);
+    int v = Audio::mixer().Play(clip, 1, true);
+    EXPECT_FALSE(Audio::SetRate(48000));  // a voice sounds at the old rate: nothing changes
+    EXPECT_EQ(AudioRate(), 44100);
+    Audio::mixer().Stop(v);
+    Audio::mixer().Advance(0.1);
+    EXPECT_TRUE(Audio::SetRate(48000));
+    EXPECT_EQ(clip->Data()->Frames(), 24000);
+}
+
 TEST(AudioClips, ContentBankFeedsTheDefaultRegistry) {
     const BankLoader* load = AssetBanks::Find("clips");
     ASSERT_TRUE(load);

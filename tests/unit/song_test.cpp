@@ -10,7 +10,9 @@
 #include "engine/audio/ClipRegistry.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/MidiSong.h"
+#include "engine/audio/SongSynth.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -200,6 +202,21 @@ TEST(SongPlayback, PlaysLiveInTuneLoopsSeamlesslyAndStopsWithoutAClick) {
     EXPECT_TRUE(mixer.Idle());
     mixer.Mix(block.data(), 512);
     EXPECT_EQ(Rms(block, 0, 512.0 / AudioRate()), 0.0);
+
+    // Songs paused and then stopped give their synthesizer slots back: more of them than there
+    // are slots still play.
+    for (int i = 0; i < 3 * SongSynth::kSlots; ++i) {
+        int s = mixer.Play(&a4);
+        mixer.Mix(block.data(), 512);
+        mixer.Pause(s);
+        mixer.Mix(block.data(), 512);
+        mixer.Stop(s);
+        mixer.Update();
+    }
+    mixer.Play(&a4);
+    mixer.Mix(block.data(), 512);
+    mixer.Mix(block.data(), 512);
+    EXPECT_GT(Rms(block, 0, 512.0 / AudioRate()), 0.001);
 }
 
 TEST(SongPlayback, SameSamplesEveryRunAndTimingWithoutRendering) {
@@ -228,6 +245,29 @@ TEST(SongPlayback, SameSamplesEveryRunAndTimingWithoutRendering) {
     quiet.Advance(1.0 / 60);
     EXPECT_FALSE(quiet.IsActive(v));
     EXPECT_NEAR(endedAt, 2.0, 1e-9);
+}
+
+TEST(SongPlayback, WithoutASoundFontASongIsSilenceOfItsLengthAndTheLogSaysWhy) {
+    std::vector<std::string> logged;
+    Log::Sink previous = Log::setSink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
+    Synth::Shared().SetSoundFontPath("/nonexistent/Missing.sf2");
+    AudioClip song;
+    std::string err;
+    ASSERT_TRUE(AudioClip::FromMidi("s", OneNote(60).Write("tt_song_silent"), song, err)) << err;
+    Mixer m;
+    double endedAt = -1;
+    m.SetOnVoiceEnded([&](int, double t) { endedAt = t; });
+    m.Play(&song);
+    std::vector<float> out;
+    for (int f = 0; f < 100; ++f) m.Advance(1.0 / 60, &out);
+    Synth::Shared().SetSoundFontPath(Synth::kDefaultSoundFont);
+    Log::setSink(previous);
+    EXPECT_EQ(Rms(out, 0, 1.6), 0.0);
+    EXPECT_NEAR(endedAt, 1.5, 1e-9);
+    std::string all;
+    for (auto& l : logged) all += l + "\n";
+    EXPECT_NE(all.find("/nonexistent/Missing.sf2"), std::string::npos) << all;
+    EXPECT_NE(all.find("apt-get install"), std::string::npos) << all;
 }
 
 TEST(SongPlayback, FadesMoveTheVolumeEvenlyAndCanStop) {
