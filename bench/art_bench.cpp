@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "app/ArtTools.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/World.h"
@@ -63,6 +64,19 @@ void BM_CategoryScreenPicturesCold(benchmark::State& state) {
     state.counters["pictures"] = static_cast<double>(drawn.size());
 }
 BENCHMARK(BM_CategoryScreenPicturesCold)->Unit(benchmark::kMillisecond);
+
+// What pictures add to start-up: the content's sprite banks read and check every SVG they
+// name while the content loads (librsvg parses each when it is first drawn).
+void BM_LoadEveryPicture(benchmark::State& state) {
+    std::vector<std::string> files;
+    for (auto& [_, path] : tt::ArtFiles(TT_SOURCE_DIR "/content")) files.push_back(path);
+    for (auto _ : state) {
+        std::vector<std::string> errors;
+        for (auto& f : files) benchmark::DoNotOptimize(tt::SvgDocument::Load(f, errors));
+    }
+    state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_LoadEveryPicture)->Unit(benchmark::kMillisecond);
 
 void BM_CategoryScreenFrame(benchmark::State& state) {
     CategoryScreen screen;

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/core/Log.h"
+
 namespace tt {
 namespace {
 
@@ -105,7 +107,7 @@ bool ParseViewBox(const std::string& v, Rect& out) {
 }  // namespace
 
 void CheckSvgSubset(const std::string& text, const std::string& name, std::vector<std::string>& errors,
-                    std::vector<std::string>* ids) {
+                    std::vector<std::string>* ids, Rect* viewBox) {
     Checker c{name, errors, {}, {}, {}};
     size_t before = errors.size();
     // No network, no entity substitution, no DTD loading: a picture is only its own text.
@@ -154,6 +156,7 @@ void CheckSvgSubset(const std::string& text, const std::string& name, std::vecto
             if (root && attr == "viewBox") {
                 Rect vb;
                 sawViewBox = ParseViewBox(value, vb);
+                if (sawViewBox && viewBox) *viewBox = vb;
                 if (!sawViewBox) c.fail(line, "viewBox=\"" + value + "\": expected four numbers, width and height above 0");
             }
         }
@@ -177,12 +180,26 @@ SvgDocument::~SvgDocument() {
     if (handle_) g_object_unref(handle_);
 }
 
+RsvgHandle* SvgDocument::handle() const {
+    if (handle_ || failed_) return handle_;
+    GError* err = nullptr;
+    handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text_.data()), text_.size(), &err);
+    if (!handle_) {
+        failed_ = true;
+        Log::error(name_, ": ", err ? err->message : "cannot be parsed");
+    }
+    if (err) g_error_free(err);
+    text_.clear();
+    text_.shrink_to_fit();
+    return handle_;
+}
+
 std::shared_ptr<const SvgDocument> SvgDocument::Parse(const std::string& original, const std::string& name,
                                                       std::vector<std::string>& errors, bool reveal) {
     size_t before = errors.size();
     std::shared_ptr<SvgDocument> doc(new SvgDocument);
     doc->name_ = name;
-    CheckSvgSubset(original, name, errors, &doc->ids_);
+    CheckSvgSubset(original, name, errors, &doc->ids_, &doc->viewBox_);
     if (errors.size() != before) return nullptr;
     std::string text = original;
     if (reveal) {
@@ -199,23 +216,9 @@ std::shared_ptr<const SvgDocument> SvgDocument::Parse(const std::string& origina
         }
         text = out + text.substr(last);
     }
-    GError* err = nullptr;
-    doc->handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
-    if (!doc->handle_) {
-        errors.push_back(name + ": " + (err ? err->message : "cannot be parsed"));
-        if (err) g_error_free(err);
-        return nullptr;
-    }
-    gboolean hasW, hasH, hasVb;
-    RsvgLength w, h;
-    RsvgRectangle vb;
-    rsvg_handle_get_intrinsic_dimensions(doc->handle_, &hasW, &w, &hasH, &h, &hasVb, &vb);
-    if (!hasVb) {
-        errors.push_back(name + ": <svg> has no viewBox");
-        return nullptr;
-    }
-    doc->viewBox_ = {static_cast<float>(vb.x), static_cast<float>(vb.y), static_cast<float>(vb.width),
-                     static_cast<float>(vb.height)};
+    // librsvg parses the picture the first time it is drawn or measured: loading content
+    // (before the first frame) only reads and checks the text.
+    doc->text_ = std::move(text);
     return doc;
 }
 
@@ -263,10 +266,11 @@ bool SvgDocument::hasId(const std::string& id) const { return std::find(ids_.beg
 Rect SvgDocument::partExtent(const std::string& id) const {
     if (!hasId(id)) return {};
     std::lock_guard lock(mutex_);
+    if (!handle()) return {};
     RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h}, ink, logical;
     GError* err = nullptr;
     std::string ref = "#" + id;
-    if (!rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &vp, &ink, &logical, &err)) {
+    if (!rsvg_handle_get_geometry_for_layer(handle(), ref.c_str(), &vp, &ink, &logical, &err)) {
         if (err) g_error_free(err);
         return {};
     }
@@ -277,6 +281,7 @@ Rect SvgDocument::partExtent(const std::string& id) const {
 void SvgDocument::Render(cairo_t* cr, Rect box, double w, double h, const std::string& id) const {
     if (box.w <= 0 || box.h <= 0 || w <= 0 || h <= 0) return;
     std::lock_guard lock(mutex_);
+    if (!handle()) return;
     cairo_save(cr);
     cairo_scale(cr, w / box.w, h / box.h);
     // In viewBox units now: the viewport puts the viewBox so that `box` starts at the origin.

@@ -63,7 +63,10 @@ public:
 private:
     SvgDocument() = default;
     std::string name_;
-    RsvgHandle* handle_ = nullptr;
+    RsvgHandle* handle() const;  // parsed on first use; callers hold mutex_
+    mutable std::string text_;   // until parsed
+    mutable RsvgHandle* handle_ = nullptr;
+    mutable bool failed_ = false;
     Rect viewBox_;
     std::vector<std::string> ids_;
     std::vector<std::string> hiddenIds_;
@@ -72,6 +75,6 @@ private:
 
 // Only the subset check, for the content validator and tests: problems appended to `errors`.
 void CheckSvgSubset(const std::string& text, const std::string& name, std::vector<std::string>& errors,
-                    std::vector<std::string>* ids = nullptr);
+                    std::vector<std::string>* ids = nullptr, Rect* viewBox = nullptr);
 
 }  // namespace tt
