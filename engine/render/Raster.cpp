@@ -470,12 +470,28 @@ void RasterizeArgb(const Sprite& s, int w, int h, float angle, bool flipX, bool 
     } else if (s.shape == SpriteShape::Svg) {
         if (s.svg) PaintSvg(cr, s, w, h);
     } else {
+        // Drawn at the box's own size so that corners stay round, circles circular and outlines
+        // even when the box has another shape than the sprite; only shapes given by their
+        // corners (and ellipses) stretch with it.
         double sx = w / std::max(1.0f, s.size.x), sy = h / std::max(1.0f, s.size.y);
+        bool stretch = s.shape == SpriteShape::Ellipse || (s.shape == SpriteShape::Polygon && !s.points.empty());
+        Sprite fitted;
+        const Sprite* d = &s;
+        if (!stretch && std::fabs(sx - sy) > 1e-3 * std::max(sx, sy)) {
+            fitted = s;
+            float k = static_cast<float>(std::min(sx, sy));
+            fitted.size = {static_cast<float>(w), static_cast<float>(h)};
+            fitted.radius *= k;
+            fitted.outlineWidth *= k;
+            fitted.labelSize *= k;
+            d = &fitted;
+            sx = sy = 1;
+        }
         cairo_scale(cr, sx, sy);
-        FillShape(cr, s, Target{pixels, out.w, out.h, pitch, angle == 0, flipY, sy});
-        if (s.eyes) DrawEyes(cr, s);
-        if (s.smile) DrawSmile(cr, s);
-        if (!s.label.empty()) DrawLabel(cr, base, s, sx, sy);
+        FillShape(cr, *d, Target{pixels, out.w, out.h, pitch, angle == 0, flipY, sy});
+        if (d->eyes) DrawEyes(cr, *d);
+        if (d->smile) DrawSmile(cr, *d);
+        if (!d->label.empty()) DrawLabel(cr, base, *d, sx, sy);
     }
     cairo_destroy(cr);
     cairo_surface_flush(cs);

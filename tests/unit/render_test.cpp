@@ -654,3 +654,24 @@ TEST(Renderer, ScrolledPictureWrapsAroundItsFrame) {
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+// A box of another shape than the sprite keeps the corners round and the outline even: a
+// 100 x 100 card with 20 px corners drawn 400 x 100 has 20 px corners, not 80 x 20 ellipses.
+TEST(Raster, CornersStayRoundInABoxOfAnotherShape) {
+    Sprite card = MustParse(R"({"shape": "roundrect", "size": [100, 100], "radius": 20, "fill": "#FF0000",
+                                "outline": "#0000FF", "outlineWidth": 4})");
+    Image wide = Rasterize(card, 400, 100);
+    EXPECT_EQ(At(wide, 0, 0).a, 0) << "the corner itself is cut";
+    EXPECT_EQ(At(wide, 30, 1).a, 255) << "past a 20 px corner along the top";
+    EXPECT_EQ(At(wide, 1, 30).a, 255) << "past a 20 px corner down the side";
+    EXPECT_TRUE(Near(At(wide, 1, 50), {0, 0, 255, 255}, 8)) << Str(At(wide, 1, 50)) << ": side outline 4 px";
+    EXPECT_TRUE(Near(At(wide, 6, 50), {255, 0, 0, 255}, 8)) << Str(At(wide, 6, 50)) << ": not 16 px wide";
+    Sprite dot = MustParse(R"({"shape": "circle", "size": [50, 50], "fill": "#00FF00"})");
+    Image band = Rasterize(dot, 200, 50);
+    EXPECT_EQ(At(band, 30, 25).a, 0) << "a circle stays a circle, centred";
+    EXPECT_EQ(At(band, 100, 25).a, 255);
+}
+}  // namespace
+}  // namespace tt
