@@ -21,8 +21,9 @@ void Cheer() {
 void Teeth::Start() { c = 0; }
 
 void Teeth::OnTriggerEnter2D(Collider2D& other) {
+    // Only a tool reacts: soap spots side by side share the tag and overlap each other.
     GameObject* tool = other.gameObject();
-    if (!tool || tool->tag != gameObject()->tag) return;
+    if (!tool || tool->tag != gameObject()->tag || !tool->GetComponent<DragDrop>()) return;
     if (tool->CompareTag("Teeth")) Brush(tool);
     else if (tool->CompareTag("Water")) Drink(tool);
     else if (tool->CompareTag("Bubble")) Soap();
@@ -45,6 +46,8 @@ Sequence Teeth::TeethClean() {
     BathMini* game = BathMini::Instance.get();
     if (!game) co_return;
     if (Animator* a = game->CharacterAnimator()) a->SetTrigger("StopBrush");
+    // What the mouth area carries is the dirt on the teeth: clean teeth show none of it.
+    for (auto& dirt : gameObject()->children()) dirt->SetActive(false);
     game->StopSound(BathMini::kBrushing);
     game->ShowOnlyHand(3);
     game->PlaySound(BathMini::kTeethClean);

@@ -13,7 +13,8 @@ struct Time {
     static inline float timeScale = 1;
     static inline int64_t frameCount = 0;
     static inline double realtimeSinceStartup = 0;
-    // Inside FixedUpdate deltaTime reads the fixed step, as components expect.
+    // Inside the fixed steps (physics, triggers, FixedUpdate) deltaTime reads the fixed step, as
+    // components expect.
     static inline bool inFixedStep = false;
 
     static void Reset() {

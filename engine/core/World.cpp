@@ -110,10 +110,12 @@ void World::Step(float dt) {
     runStarts();
     fixedAccumulator_ += Time::deltaTime;
     int steps = 0;
+    const float frameDelta = Time::deltaTime;
     while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < 8) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         ++steps;
         Time::inFixedStep = true;
+        Time::deltaTime = Time::fixedDeltaTime;
         Input::BeginFixedStep();
         runPhase(Phase::Fixed, Time::fixedDeltaTime);
         size_t n = behaviours_.size();
@@ -121,6 +123,7 @@ void World::Step(float dt) {
             if (Component* c = behaviours_[i]; c && c->started_) SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         Input::EndFixedStep();
         Time::inFixedStep = false;
+        Time::deltaTime = frameDelta;
     }
     if (steps == 8) fixedAccumulator_ = 0;  // a long stall: do not spiral
 
