@@ -67,7 +67,7 @@ int RunRenderSvg(const std::string& in, const std::string& out, int w, int h) {
 
 Image ContactSheet(const std::vector<std::string>& files, const std::vector<std::string>& names, int cell,
                    int columns, std::vector<std::string>& errors) {
-    const int pad = cell / 6, labelH = cell / 4, cellW = cell + 2 * pad, cellH = cell + labelH + 2 * pad;
+    const int pad = cell / 6, labelH = cell / 3, cellW = cell + 2 * pad, cellH = cell + labelH + 2 * pad;
     columns = std::max(1, std::min<int>(columns, static_cast<int>(std::max<size_t>(files.size(), 1))));
     int rows = static_cast<int>((files.size() + columns - 1) / columns);
     Image sheet{columns * cellW, std::max(1, rows) * cellH, {}};
@@ -80,12 +80,25 @@ Image ContactSheet(const std::vector<std::string>& files, const std::vector<std:
             Blend(sheet, Rasterize(*s), x + pad, y + pad);
         else
             FillRect(sheet, x + pad, y + pad, cell, cell, broken);
-        // The name shrunk to the cell's width.
+        // The name under it: the folder on one line, the file on the next, each shrunk to the
+        // cell's width (and cut there at the smallest size).
         const std::string& name = names[i];
-        float size = labelH * 0.6f;
-        Vec2 m = MeasureText(name, size);
-        if (m.x > cellW - 4) size *= (cellW - 4) / m.x;
-        Image label = RasterizeText(name, std::max(6.f, std::floor(size)));
+        size_t slash = name.rfind('/');
+        std::string lines = slash == std::string::npos ? name : name.substr(0, slash + 1) + "\n" + name.substr(slash + 1);
+        float size = labelH * 0.36f;
+        for (const std::string& line : {name.substr(0, slash + 1), name.substr(slash + 1)}) {
+            Vec2 m = MeasureText(line, size);
+            if (m.x > cellW - 4) size *= (cellW - 4) / m.x;
+        }
+        Image label = RasterizeText(lines, std::max(7.f, std::floor(size)), 0, 1);
+        if (label.w > cellW - 2) {  // cut to the cell, keeping the middle
+            Image cut{cellW - 2, label.h, {}};
+            int off = (label.w - cut.w) / 2;
+            for (int y = 0; y < label.h; ++y)
+                cut.rgba.insert(cut.rgba.end(), label.rgba.begin() + (static_cast<size_t>(y) * label.w + off) * 4,
+                                label.rgba.begin() + (static_cast<size_t>(y) * label.w + off + cut.w) * 4);
+            label = std::move(cut);
+        }
         Blend(sheet, label, x + (cellW - label.w) / 2, y + pad + cell + (labelH - label.h) / 2 + pad / 2, ink);
     }
     return sheet;
@@ -93,7 +106,10 @@ Image ContactSheet(const std::vector<std::string>& files, const std::vector<std:
 
 std::vector<std::pair<std::string, std::string>> ArtFiles(const std::string& contentDir,
                                                           std::vector<std::string> dirs) {
-    if (dirs.empty()) {
+    // Named from the content folder (art/menus/x.svg, activities/DogBath/art/x.svg) when the
+    // folders are the defaults, else from each folder's parent.
+    bool defaults = dirs.empty();
+    if (defaults) {
         dirs.push_back((fs::path(contentDir) / "art").string());
         fs::path acts = fs::path(contentDir) / "activities";
         if (fs::is_directory(acts))
@@ -103,9 +119,10 @@ std::vector<std::pair<std::string, std::string>> ArtFiles(const std::string& con
     std::vector<std::pair<std::string, std::string>> found;  // (name shown, path)
     for (auto& d : dirs) {
         if (!fs::is_directory(d)) continue;
+        fs::path base = defaults ? fs::path(contentDir) : fs::path(d).parent_path();
         for (auto& e : fs::recursive_directory_iterator(d))
             if (e.is_regular_file() && e.path().extension() == ".svg")
-                found.emplace_back(fs::relative(e.path(), fs::path(d).parent_path()).string(), e.path().string());
+                found.emplace_back(fs::relative(e.path(), base).string(), e.path().string());
     }
     std::sort(found.begin(), found.end());
     return found;

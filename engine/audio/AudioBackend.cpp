@@ -69,6 +69,7 @@ private:
 Loader& TheLoader() {
     Synth::Shared();  // made first, so they outlive the thread
     Audio::mixer();
+    ClipRegistry::Default();
     static Loader l;
     return l;
 }

@@ -50,7 +50,7 @@ void Mixer::UnloadSongSynth() {
 }
 
 void Mixer::PrepareSong(const AudioClip& clip) {
-    if (!clip.song) return;
+    if (!clip.song || !Synth::RenderingEnabled()) return;  // unheard: it only keeps time
     LoadSongSynth();
     std::lock_guard lock(mu_);
     for (auto& e : clip.song->events)
@@ -445,6 +445,8 @@ void Mixer::Update() {
     {
         std::lock_guard lock(mu_);
         auto gone = [](const Voice& v) { return v.ended || (v.stopping && v.quiet); };
+        for (auto& v : voices_)
+            if (gone(v)) FreeSlot(v);  // a song paused, then stopped, still holds its slot
         auto it = std::stable_partition(voices_.begin(), voices_.end(), [&](const Voice& v) { return !gone(v); });
         ended.assign(std::make_move_iterator(it), std::make_move_iterator(voices_.end()));
         voices_.erase(it, voices_.end());

@@ -47,6 +47,7 @@ public:
 
     // Loads the song synthesizer (its soundfont) and keeps the song's instruments loaded, so
     // starting it later costs almost nothing. Any thread; the first call does the loading.
+    // Nothing while rendering is switched off (headless runs): songs then only keep time.
     void PrepareSong(const AudioClip& clip);
     void LoadSongSynth();    // the loading part of PrepareSong
     void UnloadSongSynth();  // while no song plays (a new rate); the next song loads it again

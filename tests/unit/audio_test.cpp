@@ -493,6 +493,23 @@ TEST(AudioClips, CompactSamplesAndReleaseWhatNoSceneNames) {
     EXPECT_EQ(drop->Data()->Frames(), drop->Frames());  // and the clip renders again on demand
 }
 
+TEST(AudioClips, ANewRateRendersEveryClipAgainOnlyWhileNothingSounds) {
+    SynthRecipe tone = Recipe(R"({"tone": "sine", "from": "A4", "length": 0.5})");
+    AudioClip* clip = ClipRegistry::Default().Add(AudioClip::FromRecipe("rate_probe", tone));
+    clip->Prerender();
+    ASSERT_TRUE(Audio::SetRate(44100));
+    EXPECT_EQ(AudioRate(), 44100);
+    EXPECT_EQ(clip->Data()->Frames(), 22050);
+    EXPECT_EQ(clip->Frames(), 22050);
+    int v = Audio::mixer().Play(clip, 1, true);
+    EXPECT_FALSE(Audio::SetRate(48000));  // a voice sounds at the old rate: nothing changes
+    EXPECT_EQ(AudioRate(), 44100);
+    Audio::mixer().Stop(v);
+    Audio::mixer().Advance(0.1);
+    EXPECT_TRUE(Audio::SetRate(48000));
+    EXPECT_EQ(clip->Data()->Frames(), 24000);
+}
+
 TEST(AudioClips, ContentBankFeedsTheDefaultRegistry) {
     const BankLoader* load = AssetBanks::Find("clips");
     ASSERT_TRUE(load);

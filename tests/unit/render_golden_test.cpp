@@ -4,8 +4,6 @@
 // at the new picture, and commit it.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +18,7 @@
 #include "engine/render/SceneDraw.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Content.h"
+#include "golden_png.h"
 
 namespace tt {
 namespace {
@@ -95,22 +94,6 @@ std::vector<uint32_t> RenderScene() {
     return std::vector<uint32_t>(px, px + static_cast<size_t>(kW) * kH);
 }
 
-std::vector<uint32_t> LoadPng(const fs::path& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return {};
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    if (!argb) return {};
-    std::vector<uint32_t> out;
-    if (argb->w == kW && argb->h == kH)
-        for (int y = 0; y < kH; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-            out.insert(out.end(), row, row + kW);
-        }
-    SDL_FreeSurface(argb);
-    return out;
-}
-
 bool Save(const fs::path& path, std::vector<uint32_t> px, bool opaque) {
     if (opaque)
         for (uint32_t& p : px) p |= 0xFF000000u;
@@ -125,7 +108,7 @@ TEST(RenderGolden, FixedSceneMatchesTheCheckedInPicture) {
         ASSERT_TRUE(Save(GoldenPath(), got, true));
         GTEST_SKIP() << "golden rewritten: " << GoldenPath() << " (look at it before committing)";
     }
-    std::vector<uint32_t> want = LoadPng(GoldenPath());
+    std::vector<uint32_t> want = LoadGoldenPng(GoldenPath(), kW, kH);
     ASSERT_EQ(want.size(), got.size()) << "no readable " << kW << "x" << kH << " golden at " << GoldenPath()
                                        << "; write it with TT_UPDATE_GOLDEN=1";
     int differ = 0;

@@ -4,12 +4,11 @@
 // intended change, rewrite them with TT_UPDATE_GOLDEN=1, look at the new pictures, and commit.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "app_fixture.h"
+#include "golden_png.h"
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/core/Screen.h"
@@ -27,21 +26,6 @@ struct ScreenCase {
 };
 
 class ScreensGolden : public apptest::AppTest, public ::testing::WithParamInterface<ScreenCase> {};
-
-std::vector<uint32_t> LoadPng(const fs::path& path, int w, int h) {
-    std::vector<uint32_t> out;
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return out;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    if (argb && argb->w == w && argb->h == h)
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-            out.insert(out.end(), row, row + w);
-        }
-    if (argb) SDL_FreeSurface(argb);
-    return out;
-}
 
 TEST_P(ScreensGolden, MatchesTheCheckedInPicture) {
     const ScreenCase& c = GetParam();
@@ -63,7 +47,7 @@ TEST_P(ScreensGolden, MatchesTheCheckedInPicture) {
         ASSERT_TRUE(SavePngArgb(golden.string(), c.w, c.h, got.data(), c.w * 4));
         GTEST_SKIP() << "golden rewritten: " << golden << " (look at it before committing)";
     }
-    std::vector<uint32_t> want = LoadPng(golden, c.w, c.h);
+    std::vector<uint32_t> want = LoadGoldenPng(golden, c.w, c.h);
     ASSERT_EQ(want.size(), got.size()) << "no readable " << c.w << "x" << c.h << " golden at " << golden
                                        << "; write it with TT_UPDATE_GOLDEN=1";
     size_t differ = 0, first = 0;

@@ -10,6 +10,7 @@
 #include "engine/audio/ClipRegistry.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/MidiSong.h"
+#include "engine/audio/SongSynth.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 
@@ -201,6 +202,21 @@ TEST(SongPlayback, PlaysLiveInTuneLoopsSeamlesslyAndStopsWithoutAClick) {
     EXPECT_TRUE(mixer.Idle());
     mixer.Mix(block.data(), 512);
     EXPECT_EQ(Rms(block, 0, 512.0 / AudioRate()), 0.0);
+
+    // Songs paused and then stopped give their synthesizer slots back: more of them than there
+    // are slots still play.
+    for (int i = 0; i < 3 * SongSynth::kSlots; ++i) {
+        int s = mixer.Play(&a4);
+        mixer.Mix(block.data(), 512);
+        mixer.Pause(s);
+        mixer.Mix(block.data(), 512);
+        mixer.Stop(s);
+        mixer.Update();
+    }
+    mixer.Play(&a4);
+    mixer.Mix(block.data(), 512);
+    mixer.Mix(block.data(), 512);
+    EXPECT_GT(Rms(block, 0, 512.0 / AudioRate()), 0.001);
 }
 
 TEST(SongPlayback, SameSamplesEveryRunAndTimingWithoutRendering) {

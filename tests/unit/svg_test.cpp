@@ -144,9 +144,9 @@ TEST(ArtTools, ContactSheetShowsEachPictureAndMarksBrokenOnes) {
     Image sheet = ContactSheet({good.string(), bad.string()}, {"card.svg", "bad.svg"}, 96, 8, errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("bad.svg"), std::string::npos);
-    // Two cells side by side: 96 px pictures with a 16 px margin and a name row.
+    // Two cells side by side: 96 px pictures with a 16 px margin and two name lines.
     EXPECT_EQ(sheet.w, 2 * (96 + 32));
-    EXPECT_EQ(sheet.h, 96 + 24 + 32);
+    EXPECT_EQ(sheet.h, 96 + 32 + 32);
     const uint8_t* dot = sheet.at(16 + 72, 16 + 24 + 24);  // the card's blue dot, fitted 96 x 48
     EXPECT_EQ(dot[2], 0xE0);
     const uint8_t* red = sheet.at(128 + 16 + 48, 16 + 48);
