@@ -1,5 +1,5 @@
-// Software drawing speed: a busy frame of cached vector sprites, and the one-off costs
-// (rasterizing a sprite, saving a screenshot).
+// Software drawing speed: a busy frame of cached vector sprites, the same frame drawn as changes
+// only, the texture cache, and the one-off costs (rasterizing a sprite, saving a screenshot).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -91,6 +91,70 @@ void BM_Frame300SpritesAnimated(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Frame300SpritesAnimated)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The window's way: only what changed since the last frame is drawn. A few sprites breathing
+// (a new size every frame) on the busy frame, drawn as changes, against the full frame above.
+void BM_FrameChangesOnly(benchmark::State& state) {
+    Scene scene(0);
+    tt::OffscreenCanvas canvas(1280, 800);
+    canvas.drawer().DrawChanges(scene.list);
+    int animated = static_cast<int>(state.range(0));
+    std::vector<tt::DrawItem> rest(scene.list.items.end() - animated, scene.list.items.end());
+    int frame = 0;
+    long area = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < animated; ++i) {
+            tt::DrawItem& it = scene.list.items[scene.list.items.size() - animated + i];
+            float s = 1 + 0.05f * std::sin(frame * 0.1f + i);  // a loop of about 60 frames
+            it.dst.w = rest[i].dst.w * s;
+            it.dst.h = rest[i].dst.h / s;
+        }
+        for (const SDL_Rect& r : canvas.drawer().DrawChanges(scene.list)) area += static_cast<long>(r.w) * r.h;
+        benchmark::DoNotOptimize(canvas.pixels());
+    }
+    state.counters["screen_share"] = static_cast<double>(area) / (1280.0 * 800.0) / static_cast<double>(frame);
+}
+BENCHMARK(BM_FrameChangesOnly)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The texture cache: a frame of 40 sprites all found in the cache (hit); one sprite at a size
+// never drawn before (miss: rasterize and upload); and, with no room beyond the frame's own
+// texture, three sizes taking turns, so that each draw evicts the last and rasterizes again.
+void BM_TextureCache(benchmark::State& state) {
+    enum { Hit, Miss, Evict };
+    int mode = static_cast<int>(state.range(0));
+    tt::Sprite buddy = Parse(R"({"shape": "circle", "size": [160, 160], "fill": "#3CC8A0", "outline": "#FFFFFF",
+        "outlineWidth": 8, "eyes": true, "smile": true})");
+    int side = mode == Hit ? 1280 : 400;  // a single sprite on a small canvas: the clear costs little
+    tt::OffscreenCanvas canvas(side, mode == Hit ? 800 : 400);
+    tt::DrawList list;
+    list.width = canvas.width();
+    list.height = canvas.height();
+    tt::DrawItem it;
+    it.sprite = &buddy;
+    it.dst = {100, 100, 160, 160};
+    if (mode == Hit)
+        for (int i = 0; i < 40; ++i) {
+            it.dst.x = static_cast<float>(i % 8) * 160;
+            it.dst.y = static_cast<float>(i / 8) * 160;
+            list.items.push_back(it);
+        }
+    else
+        list.items.push_back(it);
+    if (mode != Hit) canvas.drawer().setCacheBudget(1);  // a miss also lets the last one go
+    canvas.Draw(list);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        if (mode == Miss) list.items[0].dst.w = static_cast<float>(100 + frame % 200);
+        if (mode == Evict) list.items[0].dst.w = static_cast<float>(150 + frame % 3);
+        canvas.Draw(list);
+        benchmark::DoNotOptimize(canvas.pixels());
+    }
+    state.SetLabel(mode == Hit ? "hit (40 sprites)" : mode == Miss ? "miss" : "eviction");
+    state.counters["rasters_per_frame"] = static_cast<double>(canvas.drawer().stats().spriteRasters - 1) / frame;
+}
+BENCHMARK(BM_TextureCache)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstFrame300Sprites(benchmark::State& state) {
     Scene scene(0);

@@ -372,8 +372,11 @@ void ScenarioRunner::exec(const Line& l) {
             fail(l, "finger " + std::to_string(f) + " is not down");
             return;
         }
-        Input::FingerUp(1000 + f, Input::mousePosition());
-        // release where the finger is: the runner moved it there
+        // release where that finger is (a second finger is not the mouse position)
+        Vec2 at = Input::mousePosition();
+        for (const Touch& touch : Input::touches())
+            if (touch.fingerId == f) at = touch.position;
+        Input::FingerUp(1000 + f, at);
         frames(1);
     } else if (c == "drag") {
         if (!need(4, "drag TARGET TO SECONDS [FINGER]") || !needRunning(l)) return;

@@ -485,6 +485,68 @@ TEST(Renderer, CacheRastersOncePerSizeAndStaysInBudget) {
     EXPECT_LE(c.drawer().stats().cachedBytes, 2u * 50 * 50 * 4);
 }
 
+// Turning and mirroring are the renderer's: one raster serves the upright, turned and mirrored
+// item; a scene change lets go of what only the previous screen drew.
+TEST(Renderer, TurnedAndMirroredItemsShareTheUprightRasterAndOldScenesAreReleased) {
+    Sprite a = MustParse(R"({"shape": "star", "size": [100, 100]})");
+    Sprite b = MustParse(R"({"shape": "circle", "size": [40, 40]})");
+    OffscreenCanvas c(200, 200);
+    DrawItem it = Item(&a, {50, 50, 100, 100});
+    for (float angle : {0.f, 3.f, 17.5f, -40.f, 0.1f}) {
+        it.angle = angle;
+        it.flipX = angle < 0;
+        c.Draw(List(200, 200, {it, Item(&b, {0, 0, 40, 40})}));
+    }
+    EXPECT_EQ(c.drawer().stats().spriteRasters, 2);
+    c.Draw(List(200, 200, {Item(&b, {0, 0, 40, 40})}));
+    c.drawer().ReleaseUnused();
+    EXPECT_EQ(c.drawer().stats().cachedTextures, 1u);
+}
+
+// The window draws only what changed since the last frame. Whatever changed, the picture must
+// be the one a full draw of the same list gives, pixel for pixel; an unchanged list draws
+// nothing, and a change touches only its neighbourhood.
+TEST(Renderer, DrawingOnlyTheChangesGivesTheFullPicture) {
+    Sprite sky = MustParse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF", "gradient": "#C9F2FF"})");
+    Sprite hill = MustParse(R"({"shape": "ellipse", "size": [300, 120], "fill": "#7ED957"})");
+    Sprite card = MustParse(R"({"shape": "roundrect", "size": [90, 120], "radius": 16, "fill": "#FF5A5F",
+        "outline": "#FFFFFF", "outlineWidth": 5})");
+    Sprite buddy = MustParse(R"({"shape": "circle", "size": [60, 60], "fill": "#FFC93C", "eyes": true, "smile": true})");
+    auto frame = [&](float t) {
+        DrawItem bg = Item(&sky, {0, 0, 320, 240});
+        DrawItem h = Item(&hill, {-20, 150, 360, 120});
+        DrawItem c1 = Item(&card, {30, 60, 90, 120});
+        DrawItem c2 = Item(&card, {200, 60, 90, 120});
+        c2.angle = 8;  // turned: resampled, so a change next to it redraws it whole
+        DrawItem b1 = Item(&buddy, {45 + 4 * t, 80 - 3 * t, 60 + 2 * t, 60 - t});  // breathing
+        DrawItem b2 = Item(&buddy, {215, 90, 60, 60}, {1, 1, 1, 1 - 0.2f * t});
+        b2.angle = 20 * t;  // swaying over the turned card
+        DrawItem label = Item(nullptr, {30, 190, 90, 30}, {0.1f, 0.2f, 0.4f, 1});
+        label.text = t < 1.5f ? "Piano" : "Drums";
+        label.fontSize = 20;
+        return List(320, 240, {bg, h, c1, c2, b1, b2, label});
+    };
+    OffscreenCanvas window(320, 240);
+    SdlRenderer& drawer = window.drawer();
+    ASSERT_EQ(drawer.DrawChanges(frame(0)).size(), 1u);  // the first frame is drawn whole
+    EXPECT_TRUE(drawer.DrawChanges(frame(0)).empty()) << "nothing changed, nothing drawn";
+    for (float t : {0.5f, 1.f, 2.f, 2.5f}) {
+        DrawList list = frame(t);
+        std::vector<SDL_Rect> changed = drawer.DrawChanges(list);
+        long area = 0;
+        for (const SDL_Rect& r : changed) area += static_cast<long>(r.w) * r.h;
+        EXPECT_GT(area, 0) << "t " << t;
+        EXPECT_LT(area, 320 * 240 / 2) << "t " << t << ": a small change redrew most of the picture";
+        OffscreenCanvas full(320, 240);
+        full.Draw(list);
+        const uint32_t* got = window.pixels();
+        const uint32_t* want = full.pixels();
+        int differ = 0;
+        for (int i = 0; i < 320 * 240; ++i) differ += (got[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+        EXPECT_EQ(differ, 0) << "t " << t << ": pixels unlike a full draw";
+    }
+}
+
 // A showcase of the intended look, saved as PNG and read back bit for bit.
 // TT_RENDER_DEMO=/path.png keeps a copy to look at.
 TEST(Renderer, DemoPictureSavesAsPngAndReadsBackEqual) {
