@@ -154,15 +154,18 @@ int ScenarioRunner::Run(const std::string& text, const std::string& name) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        std::string err;
-        Line l{number, Tokenize(raw, &err)};
-        if (!err.empty()) fail(l, err);
-        else if (!l.tok.empty()) exec(l);
-    }
+    while (std::getline(in, raw)) RunLine(raw, ++number);
     out(std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed");
     return failed_;
+}
+
+bool ScenarioRunner::RunLine(const std::string& raw, int number) {
+    int before = failed_;
+    std::string err;
+    Line l{number, Tokenize(raw, &err)};
+    if (!err.empty()) fail(l, err);
+    else if (!l.tok.empty()) exec(l);
+    return failed_ == before;
 }
 
 void ScenarioRunner::fail(const Line& l, const std::string& what) {
