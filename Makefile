@@ -4,9 +4,13 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
+SOAK_ROUNDS ?= 8
+SOAK_ACTIONS ?= 3000
 SHOTS ?= out/tour-shots
 
-.PHONY: run test deps build build-asan unit bench measure tour format clean contact-sheet
+.PHONY: run test deps build build-asan soak fuzz unit bench measure tour format clean contact-sheet
 
 deps:
 	@bash scripts/install-deps.sh
@@ -44,9 +48,26 @@ measure: build
 	@sh scripts/measure-window.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out
 
 # Every picture in content/art and content/activities/*/art at 96 px with its file name.
 contact-sheet: build
 	@mkdir -p out
 	@$(BUILD)/tapatune --contact-sheet out/contact-sheet.png
+
+# The monkey, longer, on the plain build: resident memory is printed after each scene and each
+# round, and the run fails when it grew by more than a tenth from the second round to the last.
+soak: build
+	@bash scripts/soak.sh $(BUILD)/tapatune $(SOAK_ROUNDS) $(SOAK_ACTIONS)
+
+# libFuzzer targets (clang) for the scenario parser and the content loader, each run for
+# FUZZ_SECONDS; new inputs go to out/fuzz/, crash inputs to fuzz/crashes/ (make test replays them).
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	@CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTT_FUZZ=ON -DTT_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scenario fuzz_content
+	@mkdir -p out/fuzz/scenario out/fuzz/content
+	$(FUZZ_BUILD)/fuzz_scenario -max_total_time=$(FUZZ_SECONDS) -timeout=10 -artifact_prefix=fuzz/crashes/scenario/ \
+	  out/fuzz/scenario fuzz/corpus/scenario tests/scenarios
+	$(FUZZ_BUILD)/fuzz_content -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=200000 -artifact_prefix=fuzz/crashes/content/ \
+	  out/fuzz/content fuzz/corpus/content content/scenes

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 namespace tt {
 
 namespace {
+constexpr long kMaxMonkeyActions = 10'000'000;
+
 bool parseSize(const std::string& s, int& w, int& h) {
     long long lw, lh;
     int used = 0;
@@ -81,6 +83,25 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
         } else if (a == "--contact-sheet") {
             if (!next(o.contactSheetOut)) return false;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.contactSheetDirs.push_back(argv[++i]);
+        } else if (a == "--monkey" || a == "--rounds") {
+            if (!next(v)) return false;
+            int& n = a == "--monkey" ? o.monkeyActions : o.monkeyRounds;
+            char* end = nullptr;
+            long k = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || k < 1 || k > kMaxMonkeyActions) {
+                msg = a + " needs a whole number from 1 to " + std::to_string(kMaxMonkeyActions) + ", found \"" + v + "\"";
+                return false;
+            }
+            n = static_cast<int>(k);
+        } else if (a == "--shard") {
+            if (!next(v)) return false;
+            int k = -1, n = 0, used = 0;
+            if (std::sscanf(v.c_str(), "%d/%d%n", &k, &n, &used) != 2 || v[used] != 0 || n < 1 || n > 64 || k < 0 || k >= n) {
+                msg = "--shard needs K/N with 0 <= K < N <= 64, found \"" + v + "\"";
+                return false;
+            }
+            o.monkeyShard = k;
+            o.monkeyShards = n;
         } else if (a == "--help" || a == "-h") {
             msg = "usage: tapatune [--scene NAME] [--screen WxH] [--data-dir DIR]\n"
                   "       tapatune --headless --script FILE.scn [--seed N] [--screen WxH] [--data-dir DIR]\n"
@@ -88,6 +109,7 @@ bool ParseCommandLine(int argc, char** argv, AppOptions& o, std::string& msg) {
                   "       tapatune --validate-content\n"
                   "       tapatune --render-svg IN.svg OUT.png [WxH]\n"
                   "       tapatune --contact-sheet OUT.png [DIR ...]\n"
+                  "       tapatune --monkey ACTIONS [--scene NAME] [--shard K/N] [--seed N] [--rounds N]\n"
                   "any form: [--content DIR] [--content-extra DIR ...] (the test rooms: tests/content)";
             return false;
         } else {

@@ -26,6 +26,9 @@ struct AppOptions {
     std::string shotsDir;
     std::string audioOut;     // headless: the mix written to this WAV file
     uint64_t seed = 1;
+    int monkeyActions = 0;    // --monkey N: N random actions in each scene (0: no monkey)
+    int monkeyShard = 0, monkeyShards = 1;  // --shard K/N
+    int monkeyRounds = 1;     // --rounds N: the monkey goes over the scenes N times (a soak run)
     int width = 1280, height = 800;
     bool screenGiven = false;
     // --render-svg IN OUT [WxH] (0 x 0: the picture's own size)
@@ -69,5 +72,6 @@ private:
 int RunValidate(const AppOptions& opt);
 int RunHeadless(const AppOptions& opt);
 int RunWindowed(const AppOptions& opt);  // backends/sdl
+int RunMonkey(const AppOptions& opt);    // backends/headless/Monkey.cpp
 
 }  // namespace tt

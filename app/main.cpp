@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     if (!opt.contactSheetOut.empty())
         return tt::RunContactSheet(opt.contactSheetOut, opt.contactSheetDirs,
                                    opt.contentDir.empty() ? tt::FindContentDir(argv[0]) : opt.contentDir);
+    if (opt.monkeyActions > 0) return tt::RunMonkey(opt);
     if (opt.headless) return tt::RunHeadless(opt);
     return tt::RunWindowed(opt);
 }

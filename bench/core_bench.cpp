@@ -77,4 +77,25 @@ void BM_LoadScene2000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene2000)->Unit(benchmark::kMillisecond);
 
+// Load a scene of N root objects with a sprite and a collider each, then leave it: linear in N
+// (unloading once searched the roots from the front for each root it destroyed).
+void BM_LoadAndLeaveFlatScene(benchmark::State& state) {
+    Content content;
+    World w;
+    w.SetSceneSource(&content);
+    std::string text = R"({"objects": [)";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += (i ? "," : "") + std::string(R"({"name": "O)") + std::to_string(i) + R"(", "position": [)" +
+                std::to_string(i % 500 * 2) + ", " + std::to_string(i / 500 * 2) +
+                R"(], "components": [{"type": "SpriteRenderer"}, {"type": "BoxCollider2D"}]})";
+    content.AddSceneText("Flat", text + "]}");
+    content.AddSceneText("Empty", R"({"objects": []})");
+    for (auto _ : state) {
+        w.LoadSceneImmediate("Flat");
+        w.LoadSceneImmediate("Empty");
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadAndLeaveFlatScene)->RangeMultiplier(2)->Range(25000, 200000)->Complexity()->Unit(benchmark::kMillisecond);
+
 }  // namespace

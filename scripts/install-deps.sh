@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tapatune needs to build, test and run. Safe to run again:
-# it installs only what is missing. Uses sudo when not root.
+# it installs only what is missing. Uses sudo when not root. With --fuzz it adds clang 16 and
+# libFuzzer for make fuzz (make test does not need them).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   fonts-dejavu-core espeak-ng sox python3
   xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
 
 # libsdl2-dev pulls in JACK headers; with the jackd2 runtime present, asking for its own -dev
 # package keeps apt from swapping JACK flavours under the user.

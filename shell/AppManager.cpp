@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Catalogue.h"
+#include "engine/core/World.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/reflect/Reflect.h"
 
@@ -18,7 +19,12 @@ int64_t AppManager::BinaryTimestamp(std::chrono::system_clock::time_point t) {
 }
 
 void AppManager::Awake() {
-    if (!Instance) Instance = this;
+    // The first one holds the values for the whole process: the fish game reads them long after
+    // the splash that places it has gone.
+    if (!Instance) {
+        Instance = this;
+        World::current().DontDestroyOnLoad(gameObject()->root());
+    }
     if (SettingsStore::GetInt(Keys::IsGameStartfromInitial) != 0) {
         isAudioOn = SettingsStore::GetInt(Keys::isAudioOn);
         return;

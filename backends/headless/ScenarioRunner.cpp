@@ -154,15 +154,18 @@ int ScenarioRunner::Run(const std::string& text, const std::string& name) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        std::string err;
-        Line l{number, Tokenize(raw, &err)};
-        if (!err.empty()) fail(l, err);
-        else if (!l.tok.empty()) exec(l);
-    }
+    while (std::getline(in, raw)) RunLine(raw, ++number);
     out(std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed");
     return failed_;
+}
+
+bool ScenarioRunner::RunLine(const std::string& raw, int number) {
+    int before = failed_;
+    std::string err;
+    Line l{number, Tokenize(raw, &err)};
+    if (!err.empty()) fail(l, err);
+    else if (!l.tok.empty()) exec(l);
+    return failed_ == before;
 }
 
 void ScenarioRunner::fail(const Line& l, const std::string& what) {
@@ -372,8 +375,11 @@ void ScenarioRunner::exec(const Line& l) {
             fail(l, "finger " + std::to_string(f) + " is not down");
             return;
         }
-        Input::FingerUp(1000 + f, Input::mousePosition());
-        // release where the finger is: the runner moved it there
+        // release where that finger is (a second finger is not the mouse position)
+        Vec2 at = Input::mousePosition();
+        for (const Touch& touch : Input::touches())
+            if (touch.fingerId == f) at = touch.position;
+        Input::FingerUp(1000 + f, at);
         frames(1);
     } else if (c == "drag") {
         if (!need(4, "drag TARGET TO SECONDS [FINGER]") || !needRunning(l)) return;

@@ -22,6 +22,8 @@ public:
     // Runs the script text; returns the number of failures. `name` is used in messages.
     int Run(const std::string& text, const std::string& name);
     int RunFile(const std::string& path);  // -1 when the file cannot be read
+    // One line, as line `number` of the script `name`; true when it added no failure.
+    bool RunLine(const std::string& line, int number);
     int passed() const { return passed_; }
     int failed() const { return failed_; }
 

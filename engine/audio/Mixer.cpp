@@ -320,7 +320,13 @@ void Mixer::MixSongs(float* out, int frames) {
         if (v.ended) continue;
         float toL, toR;
         TargetGains(v, toL, toR);
-        songs[count++] = {&v, v.gainL, v.gainR, (toL - v.gainL) / frames, (toR - v.gainR) / frames};
+        // In its last block, what still rings glides out by the song's end.
+        int64_t span = frames;
+        if (!v.loop && v.total - v.pos <= frames) {
+            toL = toR = 0;
+            span = std::max<int64_t>(1, v.total - v.pos);
+        }
+        songs[count++] = {&v, v.gainL, v.gainR, (toL - v.gainL) / span, (toR - v.gainR) / span};
         v.gainL = toL;
         v.gainR = toR;
     }

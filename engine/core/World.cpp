@@ -261,7 +261,7 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent, b
     // Components created before the object joined the world get their type now.
     std::function<void(GameObject&)> typeAll = [&](GameObject& g) {
         for (auto& c : g.components_)
-            if (!c->type_) c->type_ = TypeRegistry::Find(typeid(*c));
+            if (Component& comp = *c; !comp.type_) comp.type_ = TypeRegistry::Find(typeid(comp));
         for (auto& ch : g.children_) typeAll(*ch);
     };
     typeAll(*raw);
@@ -319,10 +319,12 @@ void World::destroyNow(GameObject* go) {
     notify(*go);
     std::unique_ptr<GameObject> owned;
     auto& list = go->parent_ ? go->parent_->children_ : (go->scene_ ? go->scene_->roots : active_->roots);
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
-    if (it != list.end()) {
-        owned = std::move(*it);
-        list.erase(it);
+    // Searched from the back: unloading a scene destroys its roots last first, and a search from
+    // the front made that quadratic in the number of roots.
+    auto rit = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == go; });
+    if (rit != list.rend()) {
+        owned = std::move(*rit);
+        list.erase(std::next(rit).base());
     }
     // owned goes out of scope here: children, components and their references die with it
 }

@@ -194,6 +194,8 @@ void Content::MountActivities(const std::string& contentDir, std::vector<std::st
         }
         if (const Value* tp = m.find("template"); tp && tp->isString() && fs::exists(folder + "/template.json", ec))
             templateFiles_[tp->asString()] = folder + "/template.json";
+        for (auto& e : fs::directory_iterator(folder + "/templates", ec))
+            if (e.path().extension() == ".json") templateFiles_[e.path().stem().string()] = e.path().string();
         std::vector<fs::path> banks;
         for (auto& e : fs::directory_iterator(folder + "/assets", ec))
             if (e.path().extension() == ".json") banks.push_back(e.path());
@@ -742,6 +744,7 @@ int Content::ValidateAll(std::vector<std::string>& errors) {
         std::string rel = fs::relative(e.path(), dir_ + "/resources").replace_extension().generic_string();
         BuildTemplate(rel, &errors);
     }
+    for (auto& [path, file] : templateFiles_) BuildTemplate(path, &errors);
     for (auto& p : requiredResources())
         if (!HasTemplate(p)) errors.push_back("the code needs resource \"" + p + "\", which does not exist");
     return static_cast<int>(errors.size() - before);

@@ -10,7 +10,8 @@
 //   content/activities/ID/        one folder per activity: manifest.json (an object, "id" = ID;
 //                                 its meaning is the application's), scene.json (the scene named by
 //                                 the manifest's "scene", appended to the build list), template.json
-//                                 (the template at the manifest's "template" path), assets/*.json
+//                                 (the template at the manifest's "template" path), templates/P.json
+//                                 (more templates, each at resource path "P"), assets/*.json
 //                                 (asset banks; their files are relative to the folder), art/, music/
 //
 // An object: {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect",

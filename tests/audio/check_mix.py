@@ -83,7 +83,7 @@ def main():
         music = worst_kink(x, rate, t - 1.0, t - 0.1)
         end = worst_kink(x, rate, t - 0.05, t + 0.05)
         print(f"around the end at {t} s: worst kink {end:.4f} (the music before it: {music:.4f})")
-        if end > max(0.02, music):
+        if end > max(0.002, music):
             failures.append(f"a click at {t} s")
     for f in failures:
         print("FAIL:", f)
