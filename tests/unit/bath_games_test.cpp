@@ -31,10 +31,12 @@ struct BathTest : AppTest {
         Frames(1);
     }
     BathMini& Game() { return *BathMini::Instance.get(); }
-    // Holds a tool over an area for `seconds` (one object laid on the other each frame).
+    // Holds a tool over an area for `seconds` (one object laid on the other each frame), or
+    // until the game is gone.
     void Hold(GameObject* tool, GameObject* area, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
-            tool->setPosition(area->position());
+        Ref<GameObject> t = tool, a = area;
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5) && t && a; ++i) {
+            t->setPosition(a->position());
             Frames(1);
         }
     }
