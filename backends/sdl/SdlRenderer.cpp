@@ -148,6 +148,12 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool Scrolled(const DrawItem& it) { return it.uvOffset.x != 0 || it.uvOffset.y != 0; }
 
+// Drawn from a texture composed on the CPU (drawComposed).
+bool Composed(const DrawItem& it) {
+    return it.text.empty() && it.sprite &&
+           (it.mask != MaskMode::None || (Scrolled(it) && it.angle == 0 && (it.flipX || it.flipY)));
+}
+
 // A scrolled picture shows at (x, y) the raster's pixel ((x + shift.x) mod w, (y + shift.y) mod h):
 // the offset is in picture units (u right, v up), wrapped to whole pixels.
 struct Shift {
@@ -206,6 +212,30 @@ void AppendKey(std::string& key, const DrawItem& it, int dx, int dy) {
     SDL_Rect r = PixelRect(it.dst);
     AppendKey(key, {static_cast<int64_t>(it.sprite->id), r.w, r.h, std::lround(DrawnAngle(it) * 4),
                     (it.flipX ? 1 : 0) | (it.flipY ? 2 : 0), dx, dy});
+}
+
+const std::vector<int>* MaskSetOf(const DrawItem& it, const DrawList& list) {
+    if (it.mask != MaskMode::None && it.maskSet >= 0 && it.maskSet < static_cast<int>(list.maskSets.size()))
+        return &list.maskSets[it.maskSet];
+    return nullptr;
+}
+
+// Everything that decides a composed item's pixels, positions relative to the item: a sprite
+// moving with its masks meets its texture again.
+std::string ComposedKey(const DrawItem& it, const SDL_Rect& own, const DrawList& list) {
+    const std::vector<int>* set = MaskSetOf(it, list);
+    std::string key;
+    AppendKey(key, it, 0, 0);
+    Shift sh = Scrolled(it) ? ScrollShift(it.uvOffset, std::max(own.w, 1), std::max(own.h, 1)) : Shift{0, 0};
+    AppendKey(key, {static_cast<int>(it.mask), sh.x, sh.y});
+    if (set)
+        for (int m : *set) {
+            const DrawItem& shape = list.masks.at(m);
+            if (!shape.sprite) continue;
+            SDL_Rect mr = PixelRect(shape.dst);
+            AppendKey(key, shape, mr.x - own.x, mr.y - own.y);
+        }
+    return key;
 }
 
 }  // namespace
@@ -333,9 +363,11 @@ SdlRenderer::TextKey SdlRenderer::textKey(const DrawItem& it, const SDL_Rect& r)
     return {it.text, px, wrap, wrap > 0 || it.text.find('\n') != std::string::npos ? it.align : 1};
 }
 
-void SdlRenderer::touch(const DrawItem& it) {
+void SdlRenderer::touch(const DrawItem& it, const DrawList& list) {
     SDL_Rect r = PixelRect(it.dst);
-    if (!it.text.empty()) {
+    if (Composed(it)) {
+        if (auto e = composed_.find(ComposedKey(it, r, list)); e != composed_.end()) e->second.lastUsed = frame_;
+    } else if (!it.text.empty()) {
         if (auto e = texts_.find(textKey(it, r)); e != texts_.end()) e->second.lastUsed = frame_;
     } else if (it.sprite) {
         if (auto e = sprites_.find(spriteKey(it, r)); e != sprites_.end()) e->second.lastUsed = frame_;
@@ -438,7 +470,7 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_
         if (clipOn_ && (clip_.w == 0 || clip_.h == 0)) continue;
         if (!it.text.empty())
             drawText(it, px);
-        else if (it.mask != MaskMode::None || (it.sprite && Scrolled(it) && it.angle == 0 && (it.flipX || it.flipY)))
+        else if (Composed(it))
             drawComposed(it, px, list);
         else if (it.sprite)
             drawSprite(it, px);
@@ -548,7 +580,7 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
         if (!backdropItems_ && first >= kMinBackdropItems) makeBackdrop(list, first);
         for (const SDL_Rect& r : dirty) drawRegion(list, &r, backdropItems_);
         // What is on screen but outside the changes is still in use.
-        for (const DrawItem& it : list.items) touch(it);
+        for (const DrawItem& it : list.items) touch(it, list);
     }
     evict();
     drawn_ = list;
@@ -764,25 +796,11 @@ void SdlRenderer::copyScrolled(const DrawItem& it, Entry& e, const SDL_Rect& dst
 
 void SdlRenderer::drawComposed(const DrawItem& it, const SDL_Rect& r, const DrawList& list) {
     if (!it.sprite) return;
-    const std::vector<int>* set = nullptr;
-    if (it.mask != MaskMode::None && it.maskSet >= 0 && it.maskSet < static_cast<int>(list.maskSets.size()))
-        set = &list.maskSets[it.maskSet];
+    const std::vector<int>* set = MaskSetOf(it, list);
     bool hasMasks = set && !set->empty();
     if (it.mask == MaskMode::Inside && !hasMasks) return;  // nothing to be inside of
-    // Everything that decides the pixels, positions relative to the item: a sprite moving with
-    // its masks meets its texture again.
     const SDL_Rect& own = r;
-    std::string key;
-    AppendKey(key, it, 0, 0);
-    Shift sh = Scrolled(it) ? ScrollShift(it.uvOffset, std::max(own.w, 1), std::max(own.h, 1)) : Shift{0, 0};
-    AppendKey(key, {static_cast<int>(it.mask), sh.x, sh.y});
-    if (hasMasks)
-        for (int m : *set) {
-            const DrawItem& shape = list.masks.at(m);
-            if (!shape.sprite) continue;
-            SDL_Rect mr = PixelRect(shape.dst);
-            AppendKey(key, shape, mr.x - own.x, mr.y - own.y);
-        }
+    std::string key = ComposedKey(it, own, list);
     auto found = composed_.find(key);
     Placed item;
     if (found == composed_.end()) {

@@ -95,7 +95,7 @@ private:
     static TextKey textKey(const DrawItem& it, const SDL_Rect& r);
     Entry* spriteTexture(const DrawItem& it, const SDL_Rect& r);
     Entry* textTexture(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
-    void touch(const DrawItem& it);  // marks its texture, if any, as used this frame
+    void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
     // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes).
     Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint);
     void destroy(Entry& e);

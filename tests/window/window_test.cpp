@@ -473,6 +473,17 @@ TEST_F(WindowTest, WindowPixelsEqualTheOffscreenRenderOfTheSameFrame) {
     app.Present();
 }
 
+// The menus' SVG pictures and the rigged mascot (parts turned and scaled every frame) come out
+// of the window exactly as the headless runs draw them.
+TEST_F(WindowTest, CategoryScreenPicturesEqualTheOffscreenRender) {
+    ASSERT_NO_FATAL_FAILURE(open("SelectionScreenWithCards"));
+    for (int i = 0; i < 90; ++i) frame();
+    app.Step(kFrame);
+    app.Draw();
+    ExpectWindowMatchesOffscreen(app, "category-screen");
+    app.Present();
+}
+
 }  // namespace
 }  // namespace tt
 
