@@ -31,8 +31,8 @@ struct BathTest : AppTest {
         Frames(1);
     }
     BathMini& Game() { return *BathMini::Instance.get(); }
-    // Holds a tool over an area for `seconds` (one object laid on the other each frame), or
-    // until the game is gone.
+    // Holds a tool over an area for `seconds` (one object laid on the other each frame).
+    // Stops when either is gone: a completed game is replaced by the next.
     void Hold(GameObject* tool, GameObject* area, double seconds) {
         Ref<GameObject> t = tool, a = area;
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5) && t && a; ++i) {
