@@ -1,4 +1,4 @@
-#include "music/cardhandler.h"
+#include "content/activities/PlayAlong/cardhandler.h"
 
 #include "app/Catalogue.h"
 #include "engine/core/Log.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "kit/SnapCarousel.h"
 #include "menus/SubSelection_Controller.h"
-#include "music/Playalong_Controller.h"
+#include "content/activities/PlayAlong/Playalong_Controller.h"
 
 namespace tt {
 

@@ -1,4 +1,4 @@
-#include "music/Playalong_Controller.h"
+#include "content/activities/PlayAlong/Playalong_Controller.h"
 
 #include "app/Catalogue.h"
 #include "engine/audio/AudioSource.h"
@@ -14,8 +14,8 @@
 #include "menus/Scene_Assiatnt.h"
 #include "kit/SnapCarousel.h"
 #include "menus/SubSelection_Controller.h"
-#include "music/cardhandler.h"
-#include "music/PlayAlongSpriteChange.h"
+#include "content/activities/PlayAlong/cardhandler.h"
+#include "content/activities/PlayAlong/PlayAlongSpriteChange.h"
 #include "shell/soundref.h"
 
 namespace tt {
