@@ -98,8 +98,10 @@ void Playalong_Controller::OnSelectDancer(int index) {
     if (index == kBlueTrack) setBlue(true);
     LogEvent("PA_" + previous + "_To_" + name);
     // The track carousel shows the band on stage, whichever control switched it.
-    if (cardhandler* cards = cardhandler::instance.get())
+    if (cardhandler* cards = cardhandler::instance.get()) {
         if (SnapCarousel* s = cards->snap.get(); s && s->TargetPanel != index) s->PlaceOnPanel(index);
+        cards->MarkTarget();
+    }
     Scene_Assiatnt::SoundCall = std::string("PlayAlong_") + name;
     GameObject* go = createTrack(index);
     if (!go) return;
