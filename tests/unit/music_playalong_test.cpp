@@ -11,11 +11,11 @@
 #include "engine/ui/Image.h"
 #include "menus/Scene_Assiatnt.h"
 #include "menus/SubSelection_Controller.h"
-#include "music/Dj_Assistant.h"
-#include "music/Flute_Id.h"
-#include "music/MusicPlayer_Assistant.h"
-#include "music/PlayAlongSpriteChange.h"
-#include "music/Playalong_Controller.h"
+#include "content/activities/PlayAlong/Dj_Assistant.h"
+#include "content/activities/PlayAlong/Flute_Id.h"
+#include "content/activities/PlayAlong/MusicPlayer_Assistant.h"
+#include "content/activities/PlayAlong/PlayAlongSpriteChange.h"
+#include "content/activities/PlayAlong/Playalong_Controller.h"
 
 using namespace tt;
 using tt::apptest::AppTest;
