@@ -40,28 +40,20 @@ void AnimationController::Show(const Sprite* sprite) {
     if (auto* renderer = target->GetComponent<SpriteRenderer>()) renderer->sprite = sprite;
 }
 
-void AnimationController::PlayAnimation(int ID, float secPerFrame) {
-    SecsPerFrame = secPerFrame;
-    if (loop_) StopSequence(loop_);
-    Cur_SpriteID = 0;
-    if (!Set(ID) || Set(ID)->Anim_Sprites.empty()) {
-        Log::warn("AnimationController on ", path(), ": no frames in set ", ID);
-        loop_ = JobId{};
-        return;
-    }
-    loop_ = StartSequence(Loop(ID));
-}
+void AnimationController::PlayAnimation(int ID, float secPerFrame) { Start(loop_, ID, secPerFrame, true); }
 
-void AnimationController::playSingleLoopAnimation(int ID, float secPerFrame) {
+void AnimationController::playSingleLoopAnimation(int ID, float secPerFrame) { Start(single_, ID, secPerFrame, false); }
+
+void AnimationController::Start(JobId& play, int ID, float secPerFrame, bool looping) {
     SecsPerFrame = secPerFrame;
-    if (single_) StopSequence(single_);
+    if (play) StopSequence(play);
+    play = JobId{};
     Cur_SpriteID = 0;
     if (!Set(ID) || Set(ID)->Anim_Sprites.empty()) {
         Log::warn("AnimationController on ", path(), ": no frames in set ", ID);
-        single_ = JobId{};
         return;
     }
-    single_ = StartSequence(Single(ID));
+    play = StartSequence(looping ? Loop(ID) : Single(ID));
 }
 
 Sequence AnimationController::Loop(int id) {

@@ -48,6 +48,8 @@ public:
     static void Reflect(Reflector<AnimationController>& r);
 
 private:
+    // Stops the play in `play` and starts set ID in it (only the play of that kind is touched).
+    void Start(JobId& play, int ID, float secPerFrame, bool looping);
     Sequence Loop(int id);
     Sequence Single(int id);
     const AnimSpriteSet* Set(int id) const;
