@@ -1,6 +1,7 @@
 // SVG pictures: the subset check, parts, rasterizing through sprites, the artists' tools.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -22,9 +23,12 @@ const char* kCard = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2
   <g id="dot" transform="translate(150 50)"><circle r="20" fill="#2FA8E0" style="stroke:none"/></g>
 </svg>)svg";
 
+// Pictures written for one test process: ctest runs the tests of this file side by side.
 fs::path Fixture(const std::string& name, const std::string& text) {
-    fs::path dir = fs::temp_directory_path() / "tt-svg-test";
-    fs::create_directories(dir);
+    static const fs::path dir = [] {
+        std::string tmpl = (fs::temp_directory_path() / "tt-svg-XXXXXX").string();
+        return fs::path(mkdtemp(tmpl.data()));
+    }();
     std::ofstream(dir / name) << text;
     return dir / name;
 }
