@@ -18,6 +18,7 @@ constexpr CatalogueScene kScenes[] = {
     {Scenes::MatchingGame, true},
     {Scenes::Piano, true},
     {Scenes::SoundScene, true},
+    {Scenes::DanceScene, true},
 };
 
 constexpr const char* kFields[] = {

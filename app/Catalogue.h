@@ -77,6 +77,7 @@ inline constexpr const char* Lullabies = "Lullabies";
 inline constexpr const char* MatchingGame = "MatchingGame";
 inline constexpr const char* Piano = "Piano";
 inline constexpr const char* SoundScene = "SoundScene";
+inline constexpr const char* DanceScene = "dance scene";
 }  // namespace Scenes
 
 struct CatalogueScene {

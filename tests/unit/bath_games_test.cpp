@@ -32,9 +32,11 @@ struct BathTest : AppTest {
     }
     BathMini& Game() { return *BathMini::Instance.get(); }
     // Holds a tool over an area for `seconds` (one object laid on the other each frame).
+    // Stops when either is gone: a completed game is replaced by the next.
     void Hold(GameObject* tool, GameObject* area, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
-            tool->setPosition(area->position());
+        Ref<GameObject> t = tool, a = area;
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5) && t && a; ++i) {
+            t->setPosition(a->position());
             Frames(1);
         }
     }

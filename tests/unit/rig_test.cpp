@@ -1,6 +1,8 @@
 // Rigged characters: bones, keyframed poses over tracks, the part drawing and the rig's checks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 
@@ -58,10 +60,10 @@ protected:
         w.Adopt(std::move(tree));
         return sk;
     }
+    // A folder of this test's own: ctest runs the tests of this file side by side.
     fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / "tt-rig-test";
-        fs::create_directories(d);
-        return d;
+        std::string tmpl = (fs::temp_directory_path() / "tt-rig-XXXXXX").string();
+        return fs::path(mkdtemp(tmpl.data()));
     }();
     World w;
 };

@@ -3,7 +3,7 @@
 // removals, and the AppManager of the splash lives into the games.
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "games/MiniGame6.h"
+#include "content/activities/BlueSeaFish/MiniGame6.h"
 #include "kit/AnimationController.h"
 #include "kit/SpriteController.h"
 #include "menus/activeGameMini.h"

@@ -1,4 +1,4 @@
-#include "games/MiniGame6.h"
+#include "content/activities/BlueSeaFish/MiniGame6.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "music/cardhandler.h"
+#include "content/activities/PlayAlong/cardhandler.h"
 
 #include "app/Catalogue.h"
 #include "engine/core/Log.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "kit/SnapCarousel.h"
 #include "menus/SubSelection_Controller.h"
-#include "music/Playalong_Controller.h"
+#include "content/activities/PlayAlong/Playalong_Controller.h"
 
 namespace tt {
 
@@ -24,7 +24,7 @@ void cardhandler::OnEnable() {
         if (RectTransform* b = btns[static_cast<size_t>(current)].get()) b->gameObject()->localScale = {1.2f, 1.2f, 1};
 }
 
-void cardhandler::markTarget() {
+void cardhandler::MarkTarget() {
     for (auto& b : btns)
         if (RectTransform* rt = b.get()) {
             Tweens::Kill(rt->gameObject());
@@ -42,13 +42,13 @@ void cardhandler::ChangePanel() {
         Log::error("cardhandler ", path(), ": no snap carousel");
         return;
     }
-    markTarget();
+    MarkTarget();
     if (auto* controller = GetComponent<Playalong_Controller>()) controller->OnSelectDancer(s->TargetPanel);
     else Log::error("cardhandler ", path(), ": no Playalong_Controller beside it");
     change = -1;
 }
 
-void cardhandler::OnChange() { markTarget(); }
+void cardhandler::OnChange() { MarkTarget(); }
 
 void cardhandler::ChangeTheInt(int i) { change = i; }
 

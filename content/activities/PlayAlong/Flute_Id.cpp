@@ -1,4 +1,4 @@
-#include "music/Flute_Id.h"
+#include "content/activities/PlayAlong/Flute_Id.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Particles.h"
-#include "music/Flute_Assistant.h"
+#include "content/activities/PlayAlong/Flute_Assistant.h"
 
 namespace tt {
 

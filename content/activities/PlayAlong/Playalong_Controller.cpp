@@ -1,4 +1,4 @@
-#include "music/Playalong_Controller.h"
+#include "content/activities/PlayAlong/Playalong_Controller.h"
 
 #include "app/Catalogue.h"
 #include "engine/audio/AudioSource.h"
@@ -14,8 +14,8 @@
 #include "menus/Scene_Assiatnt.h"
 #include "kit/SnapCarousel.h"
 #include "menus/SubSelection_Controller.h"
-#include "music/cardhandler.h"
-#include "music/PlayAlongSpriteChange.h"
+#include "content/activities/PlayAlong/cardhandler.h"
+#include "content/activities/PlayAlong/PlayAlongSpriteChange.h"
 #include "shell/soundref.h"
 
 namespace tt {
@@ -98,8 +98,10 @@ void Playalong_Controller::OnSelectDancer(int index) {
     if (index == kBlueTrack) setBlue(true);
     LogEvent("PA_" + previous + "_To_" + name);
     // The track carousel shows the band on stage, whichever control switched it.
-    if (cardhandler* cards = cardhandler::instance.get())
+    if (cardhandler* cards = cardhandler::instance.get()) {
         if (SnapCarousel* s = cards->snap.get(); s && s->TargetPanel != index) s->PlaceOnPanel(index);
+        cards->MarkTarget();
+    }
     Scene_Assiatnt::SoundCall = std::string("PlayAlong_") + name;
     GameObject* go = createTrack(index);
     if (!go) return;

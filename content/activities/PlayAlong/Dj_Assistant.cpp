@@ -1,4 +1,4 @@
-#include "music/Dj_Assistant.h"
+#include "content/activities/PlayAlong/Dj_Assistant.h"
 
 #include <algorithm>
 

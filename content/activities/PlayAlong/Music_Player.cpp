@@ -1,4 +1,4 @@
-#include "music/Music_Player.h"
+#include "content/activities/PlayAlong/Music_Player.h"
 
 #include "engine/reflect/Reflect.h"
 

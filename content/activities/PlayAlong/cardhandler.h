@@ -28,11 +28,11 @@ public:
     void OnChange();
     void ChangeTheInt(int i);
     void Home();
+    // Every button to scale 1 (their tweens stopped), the target panel's to 1.2.
+    void MarkTarget();
 
     static void Reflect(Reflector<cardhandler>& r);
 
-private:
-    void markTarget();
 };
 
 }  // namespace tt

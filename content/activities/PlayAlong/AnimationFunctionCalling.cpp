@@ -1,4 +1,4 @@
-#include "music/AnimationFunctionCalling.h"
+#include "content/activities/PlayAlong/AnimationFunctionCalling.h"
 
 #include "engine/reflect/Reflect.h"
 #include "engine/render/SpriteRenderer.h"

@@ -1,4 +1,4 @@
-#include "music/PlayAlongSpriteChange.h"
+#include "content/activities/PlayAlong/PlayAlongSpriteChange.h"
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"

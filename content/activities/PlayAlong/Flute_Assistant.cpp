@@ -1,4 +1,4 @@
-#include "music/Flute_Assistant.h"
+#include "content/activities/PlayAlong/Flute_Assistant.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"

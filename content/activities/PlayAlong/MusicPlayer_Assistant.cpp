@@ -1,4 +1,4 @@
-#include "music/MusicPlayer_Assistant.h"
+#include "content/activities/PlayAlong/MusicPlayer_Assistant.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
