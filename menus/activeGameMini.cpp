@@ -70,6 +70,10 @@ void activeGameMini::CreateGame() {
         Scene_Assiatnt::SoundCall = "GAMES_" + chosen->id + "_";
         menus::LogBareEvent("GAMES_" + chosen->id + "_Started");
         if (activeObj == 8) SetOrthographicSize(5);
+        if (!Content::current().HasTemplate(chosen->templatePath)) {
+            Log::warn("mini-games: \"", chosen->id, "\" is not built yet; the next button leads on");
+            return;
+        }
         GameObject* game = Content::current().Instantiate(chosen->templatePath, gameObject());
         if (!game) {
             Log::warn("mini-games: the template \"", chosen->templatePath, "\" could not be created");
