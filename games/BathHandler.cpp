@@ -12,8 +12,7 @@ namespace tt {
 void BathHandler::Start() {
     Canvas* card = Canvas_temp.get();
     if (!card) return;
-    activeGameMini* hub = activeGameMini::intsnace.get();
-    card->worldCamera = hub && hub->mainCamera ? hub->mainCamera : Ref<Camera>(Camera::main());
+    card->worldCamera = activeGameMini::HubCamera();
 }
 
 void BathHandler::SelectCharacter() {

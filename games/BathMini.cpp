@@ -51,6 +51,10 @@ void BathMini::StopSound(int i) {
     if (AudioSource* a = At(sound, i)) a->Stop();
 }
 
+void BathMini::Cheer() {
+    if (soundref* shared = soundref::instance.get()) shared->PlaySnd2(shared->cheer);
+}
+
 Animator* BathMini::CharacterAnimator() const {
     return character ? character->GetComponent<Animator>() : nullptr;
 }
@@ -61,9 +65,7 @@ Animator* BathMini::Character2Animator() const {
 
 void BathMini::Start() {
     EnableIcon(2, false);
-    Camera* hubCamera = nullptr;
-    if (activeGameMini* hub = activeGameMini::intsnace.get()) hubCamera = hub->mainCamera.get();
-    if (!hubCamera) hubCamera = Camera::main();
+    Camera* hubCamera = activeGameMini::HubCamera();
     for (Canvas* c : {Canvas_temp.get(), Canvas_temp1.get()})
         if (c) c->worldCamera = hubCamera;
     Is_Done = true;

@@ -67,6 +67,7 @@ public:
     void EnableIcon(int i, bool on);
     void PlaySound(int i);
     void StopSound(int i);
+    static void Cheer();  // the shared cheer
     Animator* CharacterAnimator() const;
     Animator* Character2Animator() const;
 

@@ -38,17 +38,22 @@ void DragDrop::Update() {
     gameObject()->localScale = {x > kFlipX ? -1.f : 1.f, gameObject()->localScale.y, 0};
 }
 
+// The hint hand demonstrates the drag while the tool rests, and stops while it is held.
+void DragDrop::ShowDemo(bool on) {
+    GameObject* hint = indi.get();
+    if (!hint) return;
+    hint->SetActive(on);
+    if (auto* demo = hint->GetComponent<HandIndiWash>()) {
+        demo->up = on;
+        on ? demo->startIndi() : demo->stopIndi();
+    }
+}
+
 void DragDrop::OnMouseDown() {
     BathMini* game = BathMini::Instance.get();
     GameObject* go = gameObject();
     if (IsSponge() && game) game->Move_BarTop();
-    if (GameObject* hint = indi.get()) {
-        hint->SetActive(false);
-        if (auto* demo = hint->GetComponent<HandIndiWash>()) {
-            demo->up = false;
-            demo->stopIndi();
-        }
-    }
+    ShowDemo(false);
     if (go->CompareTag("Dryer")) {
         if (game) game->Move_BarTop();
         if (AudioSource* hum = OwnSound()) hum->Play();
@@ -73,13 +78,7 @@ void DragDrop::OnMouseUp() {
     BathMini* game = BathMini::Instance.get();
     GameObject* go = gameObject();
     if (IsSponge() && game) game->Move_BarDown();
-    if (GameObject* hint = indi.get()) {
-        hint->SetActive(true);
-        if (auto* demo = hint->GetComponent<HandIndiWash>()) {
-            demo->up = true;
-            demo->startIndi();
-        }
-    }
+    ShowDemo(true);
     if (go->CompareTag("Dryer")) {
         if (game) game->Move_BarDown();
         if (GameObject* air = go->GetChild(0)) air->SetActive(false);

@@ -30,6 +30,7 @@ public:
 
 private:
     bool IsSponge() const;
+    void ShowDemo(bool on);
     AudioSource* OwnSound() const;
     void JumpHome(bool thenRetire);
 };

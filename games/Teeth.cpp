@@ -8,15 +8,8 @@
 #include "games/BathMini.h"
 #include "games/DragDrop.h"
 #include "games/particleColl.h"
-#include "shell/soundref.h"
 
 namespace tt {
-
-namespace {
-void Cheer() {
-    if (soundref* shared = soundref::instance.get()) shared->PlaySnd2(shared->cheer);
-}
-}  // namespace
 
 void Teeth::Start() { c = 0; }
 
@@ -52,7 +45,7 @@ Sequence Teeth::TeethClean() {
     game->ShowOnlyHand(3);
     game->PlaySound(BathMini::kTeethClean);
     game->btn_disable();
-    Cheer();
+    BathMini::Cheer();
     game->EnableIcon(3, true);
 }
 
@@ -71,7 +64,7 @@ Sequence Teeth::DrinkDone() {
     game->btn_disable();
     game->ShowOnlyHand(4);
     game->PlaySound(BathMini::kDrinkDone);
-    Cheer();
+    BathMini::Cheer();
     game->EnableIcon(4, true);
 }
 

@@ -12,15 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "games/BathMini.h"
 #include "games/DragDrop.h"
-#include "shell/soundref.h"
 
 namespace tt {
-
-namespace {
-void Cheer() {
-    if (soundref* shared = soundref::instance.get()) shared->PlaySnd2(shared->cheer);
-}
-}  // namespace
 
 bool WashingDrag::IsShower() const { return gameObject()->name == "Shower"; }
 
@@ -97,7 +90,7 @@ void WashingDrag::OnTriggerStay2D(Collider2D& other) {
 
 void WashingDrag::ShowerDone() {
     BathMini* game = BathMini::Instance.get();
-    Cheer();
+    BathMini::Cheer();
     if (game) {
         for (auto& spot : game->bubble)
             if (GameObject* g = spot.get())
@@ -116,7 +109,7 @@ void WashingDrag::ShowerDone() {
 }
 
 void WashingDrag::bubble_drop() {
-    Cheer();
+    BathMini::Cheer();
     WaterOn(false);
     gameObject()->SetActive(false);
     // The shower is hidden now, so the rest runs on the game's controller.

@@ -194,9 +194,14 @@ void activeGameMini::DestroyGame() {
     if (GameObject* game = gameObject()->GetChild(0)) World::current().Destroy(game);
 }
 
+Camera* activeGameMini::HubCamera() {
+    activeGameMini* hub = intsnace.get();
+    Camera* cam = hub ? hub->mainCamera.get() : nullptr;
+    return cam ? cam : Camera::main();
+}
+
 void activeGameMini::SetOrthographicSize(float size) {
-    Camera* cam = mainCamera.get();
-    if (!cam) cam = Camera::main();
+    Camera* cam = mainCamera ? mainCamera.get() : HubCamera();
     if (cam) cam->orthographicSize = size;
 }
 

@@ -37,6 +37,8 @@ public:
     // The rotation's game names by index, from the activity manifests (menus/Activities.h).
     static std::vector<std::string> Games();
     static std::optional<std::string> GameName(int index);
+    // The camera the hub lends its games: its own, or the scene's main camera without a hub.
+    static Camera* HubCamera();
 
     void OnEnable() override;
 

@@ -64,10 +64,10 @@ bool MiniGame6::IsFish(GameObject* go) const {
     return go && std::any_of(fishes.begin(), fishes.end(), [go](const Ref<GameObject>& f) { return f.get() == go; });
 }
 
+Camera* MiniGame6::Cam() const { return mainCamera ? mainCamera.get() : activeGameMini::HubCamera(); }
+
 void MiniGame6::SetOrtho(float size) {
-    Camera* cam = mainCamera.get();
-    if (!cam) cam = Camera::main();
-    if (cam) cam->orthographicSize = size;
+    if (Camera* cam = Cam()) cam->orthographicSize = size;
 }
 
 void MiniGame6::OnEnable() {
@@ -87,7 +87,7 @@ void MiniGame6::OnEnable() {
             ShowHint(f, true);
         }
     }
-    if (activeGameMini* hub = activeGameMini::intsnace.get()) mainCamera = hub->mainCamera;
+    mainCamera = activeGameMini::HubCamera();
     for (Canvas* c : {Canvas_temp.get(), Canvas_temp1.get()})
         if (c) c->worldCamera = mainCamera;
     SetOrtho(kOrthoSize);
@@ -145,8 +145,7 @@ void MiniGame6::FixedUpdate() {
 }
 
 void MiniGame6::Tap(Vec2 screen) {
-    Camera* cam = mainCamera.get();
-    if (!cam) cam = Camera::main();
+    Camera* cam = Cam();
     if (!cam) return;
     Vec3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
     Collider2D* hit = Physics2D::OverlapPoint({w.x, w.y});
@@ -199,15 +198,9 @@ Sequence MiniGame6::PulseSeq(Ref<GameObject> fish) {
     for (int round = 0; round < 2; ++round) {
         if (AnimationController* flags = Frames(fish.get())) ++flags->objScallingCount;
         for (int leg = 0; leg < 2; ++leg) {
-            GameObject* f = fish.get();
-            if (!f) co_return;
-            Vec3 from = f->localScale;
+            if (!fish.get()) co_return;
             Vec3 to = leg == 0 ? Vec3{dragObjScale.x + 0.25f, dragObjScale.y + 0.25f, dragObjScale.z} : dragObjScale;
-            for (float t = 0; t < 0.1f;) {
-                co_await NextFrame();
-                t += Time::deltaTime;
-                if (GameObject* g = fish.get()) g->localScale = from + (to - from) * std::min(1.f, t / 0.1f);
-            }
+            co_await ScaleOver(fish, to, 0.1f);
         }
     }
     if (AnimationController* flags = Frames(fish.get())) {
@@ -248,24 +241,42 @@ void MiniGame6::resetAllCoroutine() {
     for (JobId id : stoppable_) StopSequence(id);
     stoppable_.clear();
     isDancing = true;
-    for (auto& f : fishes)
-        if (AnimationController* frames = Frames(f.get())) {
-            frames->StopAnimation();
-            if (auto* r = f->GetComponent<SpriteRenderer>()) r->sprite = frames->defaultSprite1;
-            frames->PlayAnimation(1, 0.05f);
-        }
+    RestartFrames(1, 0.05f);
 }
 
 void MiniGame6::playCelebrationMusic() {
     if (BGMAudioSource) BGMAudioSource->setVolume(0.5f);
+    RestartFrames(0, 0.1f);
+    removeMatchedFishes();
+    moveObjects();
+}
+
+void MiniGame6::RestartFrames(int set, float secPerFrame) {
     for (auto& f : fishes)
         if (AnimationController* frames = Frames(f.get())) {
             frames->StopAnimation();
-            if (auto* r = f->GetComponent<SpriteRenderer>()) r->sprite = frames->defaultSprite;
-            frames->PlayAnimation(0, 0.1f);
+            // The celebration (set 1) starts from the single play's default, swimming from the loop's.
+            if (auto* r = f->GetComponent<SpriteRenderer>())
+                r->sprite = set == 1 ? frames->defaultSprite1 : frames->defaultSprite;
+            frames->PlayAnimation(set, secPerFrame);
         }
-    removeMatchedFishes();
-    moveObjects();
+}
+
+Sequence MiniGame6::ScaleOver(Ref<GameObject> fish, Vec3 to, float seconds) {
+    GameObject* f = fish.get();
+    if (!f) co_return;
+    const Vec3 from = f->localScale;
+    for (float t = 0; t < seconds;) {
+        co_await NextFrame();
+        t += Time::deltaTime;
+        if (GameObject* g = fish.get()) g->localScale = from + (to - from) * std::min(1.f, t / seconds);
+    }
+}
+
+void MiniGame6::Forget(GameObject* fish) {
+    fishes.erase(std::remove_if(fishes.begin(), fishes.end(), [fish](const Ref<GameObject>& r) { return r.get() == fish; }),
+                 fishes.end());
+    World::current().Destroy(fish);
 }
 
 void MiniGame6::removeMatchedFishes() {
@@ -301,12 +312,7 @@ Sequence MiniGame6::LerpScaleDownObj(Ref<GameObject> fish) {
     SpriteController* mover = Mover(f);
     if (!f || !mover || (mover->collisonCount != 1 && mover->collisonCount != 2)) co_return;
     const int life = mover->collisonCount;
-    Vec3 from = f->localScale;
-    for (float t = 0; t < 0.1f;) {
-        co_await NextFrame();
-        t += Time::deltaTime;
-        if (GameObject* g = fish.get()) g->localScale = from * (1 - std::min(1.f, t / 0.1f));
-    }
+    co_await ScaleOver(fish, {0, 0, 0}, 0.1f);
     f = fish.get();
     if (!f) co_return;
     PlaceAtEdge(f);
@@ -314,9 +320,7 @@ Sequence MiniGame6::LerpScaleDownObj(Ref<GameObject> fish) {
         f->localScale = {1, 1, 1};
         co_return;
     }
-    fishes.erase(std::remove_if(fishes.begin(), fishes.end(), [f](const Ref<GameObject>& r) { return r.get() == f; }),
-                 fishes.end());
-    World::current().Destroy(f);
+    Forget(f);
     removeMatchedFishes();
 }
 
@@ -459,9 +463,7 @@ Sequence MiniGame6::FadeOut(Ref<GameObject> fish) {
     PlaceAtEdge(f);
     SpriteController* mover = Mover(f);
     if (mover && mover->collisonCount == 1) co_return;
-    fishes.erase(std::remove_if(fishes.begin(), fishes.end(), [f](const Ref<GameObject>& r) { return r.get() == f; }),
-                 fishes.end());
-    World::current().Destroy(f);
+    Forget(f);
 }
 
 void MiniGame6::Reflect(Reflector<MiniGame6>& r) {

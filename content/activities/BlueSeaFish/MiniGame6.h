@@ -75,7 +75,12 @@ private:
     void playCelebrationMusic();
     void removeMatchedFishes();
     void moveObjects();
+    Camera* Cam() const;  // the hub's camera, lent to the game
     void SetOrtho(float size);
+    void RestartFrames(int set, float secPerFrame);
+    // Scales the fish linearly to `to`, one step a frame.
+    Sequence ScaleOver(Ref<GameObject> fish, Vec3 to, float seconds);
+    void Forget(GameObject* fish);  // out of the list, and gone
     void AddRemoval();
     // Timed sequences a match stops (bobs, pulses); shrinks and removals always finish.
     JobId Track(Sequence s);
