@@ -1,68 +1,91 @@
 #include "engine/audio/AudioBackend.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <thread>
 
 #include "engine/audio/ClipRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 
 namespace tt {
 namespace {
 AudioBackend* gBackend = nullptr;
 
-// The loading thread: runs while there is something to load, then ends.
+// The loading thread: runs while there is something to load. With nothing more to do for
+// kLinger (a scene names its clips in one go, so the next usually comes at once) it lets the
+// soundfont go, gives the freed memory back to the system and ends; the next scene's clips
+// load the soundfont again on a new thread.
 class Loader {
 public:
+    static constexpr auto kLinger = std::chrono::milliseconds(750);
+
     ~Loader() {
         {
             std::lock_guard lock(mu_);
             queue_.clear();
+            quit_ = true;
         }
+        work_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
     bool on = false;
     void Push(const AudioClip* clip) {
         std::lock_guard lock(mu_);
         queue_.push_back(clip);
-        if (running_) return;
+        busy_ = true;
+        start();
+    }
+    // Something was rendered off the thread (a clip played before it was ready): the thread
+    // lingers and lets the soundfont go as after its own work.
+    void Linger() {
+        std::lock_guard lock(mu_);
+        start();
+    }
+    void Wait() {
+        std::unique_lock lock(mu_);
+        idle_.wait(lock, [&] { return !busy_; });
+    }
+
+private:
+    void start() {  // mu_ held
+        if (running_) {
+            work_.notify_all();
+            return;
+        }
         if (thread_.joinable()) thread_.join();
         running_ = true;
         thread_ = std::thread([this] { Run(); });
     }
-    void Wait() {
-        std::unique_lock lock(mu_);
-        idle_.wait(lock, [&] { return !running_; });
-    }
-
-private:
     void Run() {
         for (;;) {
             const AudioClip* c;
             {
-                std::lock_guard lock(mu_);
+                std::unique_lock lock(mu_);
                 if (queue_.empty()) {
-                    running_ = false;
+                    busy_ = false;
                     idle_.notify_all();
-                    return;
+                    if (work_.wait_for(lock, kLinger, [&] { return !queue_.empty() || quit_; }) && !quit_) continue;
+                    running_ = false;  // a Push from now on joins this thread and starts another
+                    break;
                 }
                 c = queue_.front();
                 queue_.pop_front();
             }
-            if (!c) {
-                Synth::Shared().Load();
-                Audio::mixer().LoadSongSynth();
-            } else if (c->IsSong()) {
-                Audio::mixer().PrepareSong(*c);
-            } else {
-                c->Prerender();
-            }
+            if (!c) Synth::Shared().Load();
+            else if (c->IsSong()) Audio::mixer().PrepareSong(*c);
+            else c->Prerender();
         }
+        Synth::Shared().Unload();
+        ReleaseFreedMemory();
     }
     std::mutex mu_;
-    std::condition_variable idle_;
-    std::deque<const AudioClip*> queue_;  // nullptr: load the soundfonts
-    bool running_ = false;
+    std::condition_variable idle_, work_;
+    std::deque<const AudioClip*> queue_;  // nullptr: load the soundfont
+    bool busy_ = false;     // something queued or being loaded
+    bool running_ = false;  // the thread runs (working or lingering)
+    bool quit_ = false;
     std::thread thread_;
 };
 
@@ -121,7 +144,10 @@ void Audio::SetBackend(AudioBackend* backend) {
 }
 
 int Audio::Play(const AudioClip* clip, float volume, bool loop, float pan) {
+    Loader& l = TheLoader();
+    const bool ready = !clip || clip->IsSong() || clip->Rendered() || !Synth::RenderingEnabled();
     int id = mixer().Play(clip, volume, loop, pan);
+    if (!ready && l.on) l.Linger();
     if (id && gBackend) gBackend->OnPlay(clip->name, id, volume, loop);
     return id;
 }

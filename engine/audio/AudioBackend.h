@@ -33,10 +33,12 @@ public:
     // Makes a clip ready to start at once: samples rendered, or a song's instruments loaded.
     // Until Warm() has been called this happens at once; after it, on the loading thread.
     static void Prepare(const AudioClip& clip);
-    // Starts the loading thread: the soundfonts load there, and clips named later are prepared
+    // Starts the loading thread: the soundfont loads there, and clips named later are prepared
     // there in the order named. A clip played before it is ready is made ready on the spot.
     // The window calls this before its first scene loads, so its first frame never waits for
-    // sound; headless runs never do, so they stay frame-exact. The thread ends when idle.
+    // sound; headless runs never do, so they stay frame-exact. Shortly after its last job the
+    // thread lets the clips' soundfont go (the next clip to render loads it again) and ends;
+    // the songs' synthesizer loads with the first song a scene names.
     static void Warm();
     // Waits until the loading thread has nothing left to do (tests, benchmarks).
     static void WaitWarm();
