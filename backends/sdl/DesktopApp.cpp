@@ -17,6 +17,7 @@ extern char** environ;
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -427,7 +428,10 @@ void DesktopApp::Draw() {
     // A new scene's first frame drew everything it uses; the rest belonged to the last one.
     std::string scene = World::exists() ? World::current().activeScene().name : "";
     if (scene != shownScene_) {
-        if (!shownScene_.empty()) drawer_->ReleaseUnused();
+        if (!shownScene_.empty()) {
+            drawer_->ReleaseUnused();
+            ReleaseFreedMemory();
+        }
         shownScene_ = scene;
     }
 }
