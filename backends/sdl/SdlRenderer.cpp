@@ -9,6 +9,7 @@
 #include "backends/sdl/Png.h"
 #include "engine/core/Log.h"
 #include "engine/render/Raster.h"
+#include "engine/render/Resample.h"
 #include "engine/render/Sprite.h"
 
 namespace tt {
@@ -148,6 +149,15 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool Scrolled(const DrawItem& it) { return it.uvOffset.x != 0 || it.uvOffset.y != 0; }
 
+bool Turned(const DrawItem& it) { return DrawnAngle(it) != 0 || it.flipX || it.flipY; }
+bool Radial(const DrawItem& it) { return it.fill == FillMethod::Radial360 && it.fillAmount < 1; }
+bool Trimmed(const DrawItem& it) {
+    return (it.fill == FillMethod::Horizontal || it.fill == FillMethod::Vertical) && it.fillAmount < 1;
+}
+
+PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
+SDL_Rect SdlRect(const PixelBox& b) { return {b.x, b.y, b.w, b.h}; }
+
 // Drawn from a texture composed on the CPU (drawComposed).
 bool Composed(const DrawItem& it) {
     return it.text.empty() && it.sprite &&
@@ -247,11 +257,15 @@ int SizeClass(int side) {
     return (side + step - 1) / step * step;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::~SdlRenderer() {
     ClearCache();
     if (backdrop_) SDL_DestroyTexture(backdrop_);
+    if (scratch_) SDL_DestroyTexture(scratch_);
 }
 
 void SdlRenderer::ReleaseUnused() {
@@ -301,7 +315,8 @@ SdlRenderer::Stats SdlRenderer::stats() const {
     return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size()};
 }
 
-SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint) {
+SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
+                                          bool keepPixels) {
     Entry e;
     e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* mem = nullptr;
@@ -317,6 +332,14 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     e.w = w;
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
+    e.visible = SdlRect(VisibleBox(pixels, w, h, pitch / 4));
+    if (keepPixels) {
+        e.pixels.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(e.pixels.data() + static_cast<size_t>(y) * w,
+                        reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, static_cast<size_t>(w) * 4);
+        e.bytes += e.pixels.size() * 4;
+    }
     SDL_Rect c = OpaqueCore(pixels, w, h, pitch);
     e.opaque = c.w == w && c.h == h;
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
@@ -381,7 +404,9 @@ SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_R
         auto [id, w, h] = key;
         ++spriteRasters_;
         const Sprite& s = *item.sprite;
-        Entry e = makeEntry(w, h, [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, 0, false, false, px, pitch); });
+        Entry e = makeEntry(
+            w, h, [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, 0, false, false, px, pitch); },
+            software_ && Turned(item));
         it = sprites_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;
@@ -436,6 +461,7 @@ void SdlRenderer::Draw(const DrawList& list) {
 
 void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_t from, size_t to) {
     const SDL_Rect all{0, 0, list.width, list.height};
+    target_ = all;
     region_ = region;
     SDL_RenderSetClipRect(r_, region);
     clipOn_ = region != nullptr;
@@ -617,10 +643,10 @@ SDL_Rect SdlRenderer::bounds(const DrawItem& it) {
 
 bool SdlRenderer::cuttable(const DrawItem& it) {
     if (it.mask != MaskMode::None || it.uvOffset != Vec2{}) return false;
-    bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
-    if (!it.text.empty() || !it.sprite) return it.angle == 0 && !it.flipX && !it.flipY && !radial;
+    if (!it.text.empty() || !it.sprite) return it.angle == 0 && !it.flipX && !it.flipY && !Radial(it);
     SDL_Rect r = PixelRect(it.dst);
-    return DrawnAngle(it) == 0 && !radial && !it.flipX && !it.flipY && r.w <= kMaxRasterSide && r.h <= kMaxRasterSide;
+    if (Radial(it) || r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
+    return !Turned(it) || (software_ && !Trimmed(it));  // drawResampled cuts exactly
 }
 
 // A full-screen opaque background makes clearing the frame wasted work (a screenful of writes).
@@ -638,7 +664,7 @@ bool SdlRenderer::coversAll(const DrawList& list) {
 }
 
 void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
-    if (it.fill == FillMethod::Radial360 && it.fillAmount < 1) return drawFan(it, nullptr, r);
+    if (Radial(it)) return drawFan(it, nullptr, r);
     SDL_Color c{Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b), Byte(it.tint.a)};
     Span span = FillSpan(it);
     if (it.angle == 0) {
@@ -653,14 +679,13 @@ void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
 
 void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     float angle = DrawnAngle(it);
-    bool turned = angle != 0 || it.flipX || it.flipY;
-    bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
-    bool trimmed = (it.fill == FillMethod::Horizontal || it.fill == FillMethod::Vertical) && it.fillAmount < 1;
+    bool turned = Turned(it);
     Entry* e = spriteTexture(it, r);
     if (!e) return;
-    if (radial) return drawFan(it, e, r);
+    if (Radial(it)) return drawFan(it, e, r);
     Span span = FillSpan(it);
-    if (turned && trimmed) return drawQuad(it, e, r, span);
+    if (turned && Trimmed(it)) return drawQuad(it, e, r, span);
+    if (turned && software_) return drawResampled(it, *e, r, angle);
 
     SDL_Rect dst = SpanRect(r, span);
     if (dst.w <= 0 || dst.h <= 0) return;
@@ -671,8 +696,8 @@ void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
         if (Scrolled(it) && it.fill == FillMethod::None) return copyScrolled(it, *e, dst);
         return copy(it, *e, src, dst.x, dst.y);
     }
-    // Turned (from its size class's raster), mirrored, or too big for a raster: the renderer
-    // scales, turns and mirrors the raster.
+    // Turned (from its size class's raster) or mirrored on a GPU, or too big for a raster: the
+    // renderer scales, turns and mirrors the raster.
     setMode(*e, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
     SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
@@ -685,6 +710,46 @@ void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     SDL_RenderCopyEx(r_, e->tex, &src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
 }
 
+void SdlRenderer::drawResampled(const DrawItem& it, Entry& e, const SDL_Rect& r, float angle) {
+    if (e.pixels.empty()) {  // first drawn upright: its raster again, as the texture has it
+        e.pixels.resize(static_cast<size_t>(e.w) * e.h);
+        RasterizeArgb(*it.sprite, e.w, e.h, 0, false, false, e.pixels.data(), e.w * 4);
+        BleedEdges(e.pixels.data(), e.w, e.h, e.w * 4);
+        e.bytes += e.pixels.size() * 4;
+        bytes_ += e.pixels.size() * 4;
+    }
+    Vec2 pivot{static_cast<float>(Px(it.pivot.x)), static_cast<float>(Px(it.pivot.y))};
+    AffineMap map(e.w, e.h, Box(r), pivot, angle, it.flipX, it.flipY);
+    // What the visible pixels can reach, inside what the item may touch (its changes are
+    // tracked by that) and what the clip and the target let through.
+    PixelBox box = Intersect(map.Covers(Box(e.visible)), Box(bounds(it)));
+    box = Intersect(box, Box(clipOn_ ? clip_ : target_));
+    box = Intersect(box, Box(target_));
+    if (box.empty()) return;
+    if (box.w > scratchW_ || box.h > scratchH_) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchW_ = std::max(scratchW_, (box.w + 63) / 64 * 64);
+        scratchH_ = std::max(scratchH_, (box.h + 63) / 64 * 64);
+        scratch_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
+        if (!scratch_) {
+            Log::error("texture ", scratchW_, "x", scratchH_, ": ", SDL_GetError());
+            scratchW_ = scratchH_ = 0;
+            return;
+        }
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_Rect part{0, 0, box.w, box.h};
+    void* mem = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scratch_, &part, &mem, &pitch) != 0) return;
+    map.Resample({e.pixels.data(), e.w, e.h, e.w}, box, static_cast<uint32_t*>(mem), pitch / 4);
+    SDL_UnlockTexture(scratch_);
+    SDL_SetTextureColorMod(scratch_, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
+    SDL_SetTextureAlphaMod(scratch_, Byte(it.tint.a));
+    SDL_Rect to = SdlRect(box);
+    SDL_RenderCopy(r_, scratch_, &part, &to);
+}
+
 void SdlRenderer::setMode(Entry& e, SDL_BlendMode mode) {
     if (e.mode == mode) return;
     SDL_SetTextureBlendMode(e.tex, mode);
@@ -694,7 +759,7 @@ void SdlRenderer::setMode(Entry& e, SDL_BlendMode mode) {
 void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y) {
     Uint8 r = Byte(it.tint.r), g = Byte(it.tint.g), b = Byte(it.tint.b), alpha = Byte(it.tint.a);
     auto piece = [&](SDL_Texture* tex, const SDL_Rect& part, int ox, int oy) {
-        SDL_Rect p = Intersect(part, src);
+        SDL_Rect p = Intersect(Intersect(part, src), e.visible);  // fully transparent pixels change nothing
         if (p.w <= 0 || p.h <= 0) return;
         SDL_Rect from{p.x - ox, p.y - oy, p.w, p.h}, to{x + p.x - src.x, y + p.y - src.y, p.w, p.h};
         SDL_RenderCopy(r_, tex, &from, &to);
@@ -779,9 +844,7 @@ void SdlRenderer::drawText(const DrawItem& it, const SDL_Rect& r) {
         turned.pivot = {r.x + it.pivot.x - dst.x, r.y + it.pivot.y - dst.y};
         return drawQuad(turned, e, dst, Span{});
     }
-    SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
-    SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
-    SDL_RenderCopy(r_, e->tex, nullptr, &dst);
+    copy(it, *e, {0, 0, e->w, e->h}, dst.x, dst.y);
 }
 
 void SdlRenderer::copyScrolled(const DrawItem& it, Entry& e, const SDL_Rect& dst) {

@@ -2,11 +2,12 @@
 // Draws a DrawList with an SDL_Renderer: the window's, or an off-screen software one.
 //
 // Sprites are rasterized per size and never per angle or mirroring. An upright item has a raster
-// of exactly its pixel size and is a straight, unscaled copy (the software renderer scales and
-// turns pixels several times slower, and blurrier, than it copies them); a turned one is drawn
-// from its size class's raster (SizeClass: steps of about 3 %), which the renderer scales, turns
-// and mirrors, so a swaying, breathing character keeps a handful of rasters instead of one per
-// frame. The cache is bounded by bytes (a few screens' worth), least recently drawn first.
+// of exactly its pixel size and is a straight, unscaled copy of its visible part (the software
+// renderer scales and turns pixels several times slower, and blurrier, than it copies them); a
+// turned one is drawn from its size class's raster (SizeClass: steps of about 3 %), scaled,
+// turned and mirrored on the way (by the GPU, or in the software renderer by our own resampling,
+// limited to the clip), so a swaying, breathing character keeps a handful of rasters instead of
+// one per frame. The cache is bounded by bytes (a few screens' worth), least recently drawn first.
 //
 // Every drawing decision (pixel rounding, raster sizes, blend modes) is made here from the item
 // alone, never from the target or from what earlier frames left in the cache, so the software
@@ -85,6 +86,9 @@ private:
         SDL_Texture* coreTex = nullptr;
         bool opaque = false;  // every pixel
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_Rect visible{};  // around the pixels that are not fully transparent: all a copy draws
+        // The software renderer's turned sprites are resampled on the CPU from this copy of the raster.
+        std::vector<uint32_t> pixels;
         size_t bytes = 0;
         uint64_t lastUsed = 0;
     };
@@ -96,8 +100,9 @@ private:
     Entry* spriteTexture(const DrawItem& it, const SDL_Rect& r);
     Entry* textTexture(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
     void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
-    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes).
-    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint);
+    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); keepPixels also
+    // keeps them in memory (Entry::pixels).
+    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool keepPixels = false);
     void destroy(Entry& e);
     void setClip(const std::optional<Rect>& clip);
     // Draws items [from, to) of the list inside `region` only (everywhere when null); from > 0
@@ -113,6 +118,10 @@ private:
     bool coversAll(const DrawList& list);
     void drawSolid(const DrawItem& it, const SDL_Rect& r);
     void drawSprite(const DrawItem& it, const SDL_Rect& r);
+    // A turned or mirrored sprite in the software renderer: its raster resampled on the CPU
+    // (AffineMap), only where it can show inside the clip, then blended as a straight copy.
+    // Every pixel is sampled on its own, so cutting the item (a changed rectangle) changes none.
+    void drawResampled(const DrawItem& it, Entry& e, const SDL_Rect& r, float angle);
     void drawText(const DrawItem& it, const SDL_Rect& r);
     static SDL_Rect textRect(const DrawItem& it, const SDL_Rect& r, const Entry& e);  // where a text's raster goes
     // Sprites shown only inside or outside their masks, and scrolled pictures that are mirrored:
@@ -141,6 +150,10 @@ private:
     SDL_Rect clip_{};
     const SDL_Rect* region_ = nullptr;    // what drawRegion is limited to
     bool keepsPixels_ = true;
+    bool software_ = false;            // SDL's software renderer: pixels are drawn by the CPU
+    SDL_Rect target_{};                // the target drawRegion draws into
+    SDL_Texture* scratch_ = nullptr;   // drawResampled's pixels on their way to the target
+    int scratchW_ = 0, scratchH_ = 0;
     // DrawChanges keeps the items below the changes drawn in a screen-sized texture (when
     // there are a few of them to save redrawing).
     static constexpr size_t kMinBackdropItems = 3;
