@@ -600,4 +600,5 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
-}  // namespace tt
+}  // namespace tt    
+
