@@ -258,7 +258,7 @@ int SizeClass(int side) {
     return (side + step - 1) / step * step;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), prep_(BleedEdges) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
@@ -334,7 +334,7 @@ SdlRenderer::Stats SdlRenderer::stats() const {
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
-                                          bool keepPixels) {
+                                          bool keepPixels, const bool* bled) {
     Entry e;
     e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* mem = nullptr;
@@ -346,7 +346,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     }
     auto* pixels = static_cast<uint32_t*>(mem);
     paint(pixels, pitch);  // drawn straight into the texture: no intermediate copies
-    BleedEdges(pixels, w, h, pitch);
+    if (!bled || !*bled) BleedEdges(pixels, w, h, pitch);
     e.w = w;
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
@@ -422,13 +422,15 @@ SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_R
         auto [id, w, h] = key;
         ++spriteRasters_;
         const Sprite& s = *item.sprite;
+        bool prepared = false;  // made ahead, edges bled
         Entry e = makeEntry(
             w, h,
             [&](uint32_t* px, int pitch) {
-                if (prep_.Take(id, w, h, px, pitch)) ++preparedRasters_;
+                prepared = prep_.Take(id, w, h, px, pitch);
+                if (prepared) ++preparedRasters_;
                 else RasterizeArgb(s, w, h, 0, false, false, px, pitch);
             },
-            software_ && Turned(item));
+            software_ && Turned(item), &prepared);
         it = sprites_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;

@@ -110,7 +110,9 @@ private:
     void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
     // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); keepPixels also
     // keeps them in memory (Entry::pixels).
-    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool keepPixels = false);
+    // `bled`, when given, says after painting whether the pixels' edges are bled already.
+    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool keepPixels = false,
+                    const bool* bled = nullptr);
     void destroy(Entry& e);
     void setClip(const std::optional<Rect>& clip);
     // Draws items [from, to) of the list inside `region` only (everywhere when null); from > 0

@@ -41,6 +41,7 @@ void RasterPrep::run() {
         }
         std::vector<uint32_t> px(static_cast<size_t>(job.w) * job.h);
         RasterizeArgb(job.sprite, job.w, job.h, 0, false, false, px.data(), job.w * 4);
+        if (finish_) finish_(px.data(), job.w, job.h, job.w * 4);
         std::lock_guard lock(mu_);
         if (epoch == epoch_) ready_[{job.sprite.id, job.w, job.h}] = std::move(px);
     }
