@@ -4,7 +4,8 @@
 //
 //   id          folder name, also the object name of its tile or button
 //   title       the name a child sees on its tile or button; titleSize: its font size on the tile
-//   colour      tile colour ("#RRGGBB"), icon: sprite of the tile's picture
+//   colour      tile colour ("#RRGGBB"), icon: sprite of the tile's picture; the tile draws the
+//               skeleton of the same name (a rig that breathes and blinks, or the sprite breathing)
 //   scene | template   what it opens: a scene name, or a template path ("Mini_Games/DogBath")
 //   analytics   the name its events carry
 //   rotation    place in the mini-games rotation (0 to 11), for the twelve mini-games

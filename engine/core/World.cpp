@@ -386,6 +386,24 @@ bool World::LoadScene(int buildIndex) {
     return LoadScene(name);
 }
 
+namespace {
+// The preparation of a source that knows no better: the whole build happens at activation.
+class BuildAtFinish : public ScenePreparation {
+public:
+    BuildAtFinish(SceneSource& source, std::string name) : source_(source), name_(std::move(name)) {}
+    float Advance(double) override { return 1; }
+    bool Finish(Scene& scene) override { return source_.Build(name_, scene); }
+
+private:
+    SceneSource& source_;
+    std::string name_;
+};
+}  // namespace
+
+std::unique_ptr<ScenePreparation> SceneSource::Prepare(const std::string& name) {
+    return std::make_unique<BuildAtFinish>(*this, name);
+}
+
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = name;
@@ -394,19 +412,39 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
         op->isDone = true;  // never activates; the caller's screen stays usable
         return op;
     }
+    prepared_.reset();  // a load this one replaces: its objects never woke
+    preparation_ = source_->Prepare(name);
     async_ = op;
     return op;
 }
 
 void World::stepAsync() {
     if (!async_) return;
-    // Background loading advances a third of the way to 90 % per frame, then waits to be allowed.
-    if (async_->progress < 0.9f) async_->progress = std::min(0.9f, async_->progress + 0.3f);
-    if (async_->progress >= 0.9f && async_->allowSceneActivation) {
+    if (preparation_ && !prepared_) {
+        float done = preparation_->Advance(backgroundLoading_ ? kLoadSliceSeconds : -1.0);
+        async_->progress = 0.9f * std::clamp(done, 0.f, 1.f);
+        if (done >= 1) {
+            auto next = std::make_unique<Scene>();
+            next->name = async_->sceneName;
+            next->buildIndex = source_->BuildIndexOf(next->name);
+            bool built = preparation_->Finish(*next);
+            preparation_.reset();
+            if (!built) {
+                // Logged; the current scene stays. The operation ends short of 1.
+                Log::error("scene \"", next->name, "\" could not be built; staying in \"", active_->name, "\"");
+                async_->isDone = true;
+                async_.reset();
+                return;
+            }
+            prepared_ = std::move(next);
+            for (auto* sub : subsystems_) sub->OnScenePrepared(*prepared_);
+        }
+    }
+    if (prepared_ && async_->allowSceneActivation) {
         auto op = std::move(async_);
         async_.reset();
         pendingScene_.reset();
-        switchScene(op->sceneName);
+        installScene(std::move(prepared_));
         op->progress = 1;
         op->isDone = true;
     }
@@ -434,6 +472,11 @@ bool World::switchScene(const std::string& name) {
         Log::error("scene \"", name, "\" could not be built; staying in \"", active_->name, "\"");
         return false;
     }
+    installScene(std::move(next));
+    return true;
+}
+
+void World::installScene(std::unique_ptr<Scene> next) {
     unloadActive();
     active_ = std::move(next);
     Scene* s = active_.get();
@@ -444,7 +487,6 @@ bool World::switchScene(const std::string& name) {
     for (auto& r : s->roots) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (GameObject* g = r.get()) refreshActivation(*g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
-    return true;
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {
@@ -463,6 +505,8 @@ void World::DontDestroyOnLoad(GameObject* go) {
 void World::Clear() {
     pendingScene_.reset();
     async_.reset();
+    preparation_.reset();
+    prepared_.reset();
     for (auto* s : subsystems_) s->OnSceneUnloading(*active_);
     while (!active_->roots.empty()) destroyNow(active_->roots.back().get());
     while (!persistent_.roots.empty()) destroyNow(persistent_.roots.back().get());

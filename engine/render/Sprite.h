@@ -70,6 +70,9 @@ struct Sprite {
     std::shared_ptr<const SvgDocument> svg;
     std::string svgPart;
     Rect svgBox;
+    // A rig's part takes whatever shape its bone gives it (an eye squashed shut); other
+    // pictures are fitted into their box and never stretched.
+    bool stretch = false;
 
     bool isVector() const { return shape != SpriteShape::Png; }
     Vec2 worldSize() const { return size / pixelsPerUnit; }

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Raster.h"
 
 namespace tt {
 namespace {
@@ -154,6 +155,18 @@ TEST_F(RigTest, PartsAreDrawnWhereTheBonesPutThem) {
     EXPECT_NEAR(mid.y, 250, 1e-3);
     EXPECT_NEAR(items[1].dst.w, 80, 1e-3) << "the unturned size: the renderer turns it";
     EXPECT_FALSE(items[1].flipX || items[1].flipY);
+}
+
+TEST_F(RigTest, APartSquashedByItsBoneIsStretchedNotShrunk) {
+    auto* sk = Character();
+    sk->skeletonData = Load(RigJson(kAnimations));
+    const RigPart& eyes = sk->data()->rig->parts[2];
+    ASSERT_EQ(eyes.id, "eyes");
+    // The eyes (40 x 10) squashed to a fifth of their height, as a blink by scale does: the ink
+    // reaches both ends of the 40 x 2 raster instead of shrinking to its middle.
+    std::vector<uint32_t> px(40 * 2);
+    RasterizeArgb(eyes.sprite, 40, 2, 0, false, false, px.data(), 40 * 4);
+    for (int x : {0, 39}) EXPECT_EQ(px[40 + x] >> 24, 255u) << "column " << x;
 }
 
 TEST_F(RigTest, ErrorsNameMissingPartsAndBones) {

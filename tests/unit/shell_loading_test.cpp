@@ -395,9 +395,11 @@ TEST_F(LoadingTest, SwipeBgInLetsTheCategoryScreenInAtNinetyPercent) {
     ASSERT_TRUE(world.LoadSceneImmediate("Room"));
     Find("Intro")->SetActive(true);
     EXPECT_TRUE(SwipeBgIn::isplayedAnim);
-    Frames(3);
-    EXPECT_EQ(SceneName(), "Room");  // a frame's wait, then held back until 90 %
-    Frames(3);
+    // The load is ready at 90 % in its first frame here and held back until the intro, a frame
+    // later, sees it there.
+    Frames(1);
+    EXPECT_EQ(SceneName(), "Room");
+    Frames(1);
     EXPECT_EQ(SceneName(), "SelectionScreenWithCards");
 }
 
