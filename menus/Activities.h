@@ -10,7 +10,8 @@
 //   analytics   the name its events carry
 //   rotation    place in the mini-games rotation (0 to 11), for the twelve mini-games
 //   category    the category it belongs to ("Games", "Piano", ...)
-//   buttons     its sub-selection buttons: [{"panel", "slot", "label", "picture", "arg"}]
+//   buttons     its sub-selection buttons: [{"panel", "slot", "label", "picture", "arg"}]; a
+//               button draws the skeleton named as its picture
 //   planned     true while its scene or template is still to be built (its buttons stay; a tap
 //               logs the missing scene and the screen stays)
 #include <optional>

@@ -25,6 +25,8 @@ const ScreenCharacters kScreens[] = {
     {"SelectionScreenWithCards",
      {"Canvas/Strip/Content/Slot0/PlayAlong", "Canvas/Strip/Content/Slot1/Musiquarium",
       "Canvas/Strip/Content/Slot2/Piano", "Canvas/Match"}},
+    // the panel on screen when it opens: its category's character and the music player's button
+    {"New_SubSelection", {"Canvas/Carousel/Content/Panel0/Character", "Canvas/Carousel/Content/Panel0/Act0/Picture"}},
     // the tiles with faces
     {"New_SubSelection_MiniGames",
      {"Canvas/Games/Grid/DogBath/Face", "Canvas/Games/Grid/CatchGifts/Face", "Canvas/Games/Grid/BlueSeaFish/Face",
