@@ -34,9 +34,9 @@ public:
 
     // Queues rasters to make; the worker runs while there are some, then ends.
     void Add(std::vector<Job> jobs);
-    // The raster of sprite `id` at w x h, finished, when it is made: copied into `pixels` (`pitch`
-    // bytes a row) and forgotten. False when it is not (yet) there.
-    bool Take(uint64_t id, int w, int h, uint32_t* pixels, int pitch);
+    // The raster of sprite `id` at w x h, finished, when it is made (w pixels a row; it is
+    // forgotten here); empty when it is not (yet) there.
+    std::vector<uint32_t> Take(uint64_t id, int w, int h);
     // Forgets everything queued or made.
     void Clear();
     size_t ready() const;  // rasters made and not taken
