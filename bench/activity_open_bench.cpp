@@ -18,6 +18,7 @@
 
 #include "app/Application.h"
 #include "app/Catalogue.h"
+#include "backends/sdl/FirstFramePrep.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/Synth.h"
@@ -51,9 +52,13 @@ void BM_CardToActivityDrawn(benchmark::State& state) {
     // As in the window: clips render on the loading thread, beside the frames.
     tt::Synth::SetRenderingEnabled(true);
     tt::Audio::Warm();
-    double frames = 0, activation = 0, firstDraw = 0, animationMax = 0;
+    double frames = 0, activation = 0, firstDraw = 0, animationMax = 0, prepared = 0, drawn = 0;
     for (auto _ : state) {
         tt::SvgDocument::ClearCache();  // pictures are read again, as after a start
+        tt::OffscreenCanvas canvas(1280, 800);
+        tt::SdlRenderer& drawer = canvas.drawer();
+        drawer.setKeepsPixels(true);
+        tt::FirstFramePrep prep(drawer);  // as the window has it; outlives the process
         tt::AppOptions opt;
         opt.headless = true;
         opt.freshData = true;
@@ -66,9 +71,7 @@ void BM_CardToActivityDrawn(benchmark::State& state) {
             return;
         }
         process.world().SetBackgroundLoading(true);  // as the window does
-        tt::OffscreenCanvas canvas(1280, 800);
-        tt::SdlRenderer& drawer = canvas.drawer();
-        drawer.setKeepsPixels(true);
+        process.world().AddSubsystem(&prep);
         tt::DrawList list;
         std::string shown;
         // One frame as the window runs it; returns the step's and the drawing's work in ms.
@@ -105,11 +108,13 @@ void BM_CardToActivityDrawn(benchmark::State& state) {
         const double animationEnd = tt::Time::time + tt::MainCardSelection::kLoadDelay;
         Clock::time_point start{};
         int after = 0;
+        tt::SdlRenderer::Stats rastersBefore = drawer.stats();
         for (int i = 0; i < 600; ++i) {
             paced();
             auto begin = Clock::now();
             bool ending = start == Clock::time_point{} && tt::Time::time + kFrame + 1e-6 >= animationEnd;
             std::string before = tt::World::current().activeScene().name;
+            rastersBefore = drawer.stats();
             frame(s, d);
             if (ending) start = begin;
             if (start == Clock::time_point{}) {
@@ -129,6 +134,8 @@ void BM_CardToActivityDrawn(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         frames += after;
+        prepared += drawer.stats().preparedRasters - rastersBefore.preparedRasters;
+        drawn += drawer.stats().spriteRasters - rastersBefore.spriteRasters;
         process.End();
     }
     tt::Audio::WaitWarm();
@@ -137,6 +144,8 @@ void BM_CardToActivityDrawn(benchmark::State& state) {
     state.counters["activation_step_ms"] = activation / n;
     state.counters["first_draw_ms"] = firstDraw / n;
     state.counters["animation_frame_max_ms"] = animationMax;
+    state.counters["first_frame_rasters"] = drawn / n;
+    state.counters["of_them_made_ahead"] = prepared / n;
     state.SetLabel(card.scene);
 }
 BENCHMARK(BM_CardToActivityDrawn)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 extern char** environ;
 #endif
 
+#include "backends/sdl/FirstFramePrep.h"
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
@@ -292,6 +293,8 @@ bool DesktopApp::Open(const AppOptions& opt) {
         Close();
         return false;
     }
+    firstFramePrep_ = std::make_unique<FirstFramePrep>(*drawer_);
+    process_->world().AddSubsystem(firstFramePrep_.get());
     shotsDir_ = opt.shotsDir.empty() ? process_->options().dataDir + "/screenshots" : opt.shotsDir;
     shotCount_ = 0;
     running_ = true;
@@ -308,6 +311,7 @@ void DesktopApp::StartSound() {
 void DesktopApp::Close() {
     // The world goes before the drawer and the sound device it may still be using.
     process_.reset();
+    firstFramePrep_.reset();
     drawer_.reset();
     if (audio_) {
         Audio::SetBackend(nullptr);

@@ -14,6 +14,7 @@
 
 namespace tt {
 
+class FirstFramePrep;
 class SdlRenderer;
 class SdlAudio;
 class DesktopPlatform;
@@ -80,6 +81,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<FirstFramePrep> firstFramePrep_;  // the drawer's rasters of a scene loading
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Process> process_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "backends/sdl/Png.h"
@@ -281,6 +282,23 @@ void SdlRenderer::ReleaseUnused() {
     drop(sprites_);
     drop(texts_);
     drop(composed_);
+    prep_.Clear();
+}
+
+void SdlRenderer::Prepare(const DrawList& list) {
+    std::vector<RasterPrep::Job> jobs;
+    std::set<SpriteKey> wanted;
+    size_t bytes = 0;
+    for (const DrawItem& it : list.items) {
+        if (!it.sprite || !it.text.empty() || Composed(it)) continue;
+        SpriteKey key = spriteKey(it, PixelRect(it.dst));
+        auto [id, w, h] = key;
+        size_t size = static_cast<size_t>(w) * h * 4;
+        if (sprites_.count(key) || !wanted.insert(key).second || bytes + size > budget_) continue;
+        bytes += size;
+        jobs.push_back({*it.sprite, w, h});
+    }
+    prep_.Add(std::move(jobs));
 }
 
 void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
@@ -312,7 +330,7 @@ void SdlRenderer::ClearCache() {
 }
 
 SdlRenderer::Stats SdlRenderer::stats() const {
-    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size()};
+    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size(), preparedRasters_};
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
@@ -405,7 +423,11 @@ SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_R
         ++spriteRasters_;
         const Sprite& s = *item.sprite;
         Entry e = makeEntry(
-            w, h, [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, 0, false, false, px, pitch); },
+            w, h,
+            [&](uint32_t* px, int pitch) {
+                if (prep_.Take(id, w, h, px, pitch)) ++preparedRasters_;
+                else RasterizeArgb(s, w, h, 0, false, false, px, pitch);
+            },
             software_ && Turned(item));
         it = sprites_.emplace(key, e).first;
     }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/RasterPrep.h"
 
 namespace tt {
 
@@ -64,14 +65,21 @@ public:
     static constexpr size_t kDefaultBudget = 16u << 20;
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
     void ClearCache();
-    // Drops every texture the last Draw did not use: what the previous scene alone needed.
+    // Drops every texture the last Draw did not use: what the previous scene alone needed (and
+    // any rasters made ahead that the new scene's first frame did not take).
     void ReleaseUnused();
+    // Makes the sprite rasters `list` needs and the cache lacks, on a worker thread now, for the
+    // frame that draws them later (the first frame of a scene loading in the background): that
+    // frame copies them in. At most the cache budget's worth; text and masked items are left out.
+    void Prepare(const DrawList& list);
+    void WaitForPrepared() { prep_.WaitIdle(); }  // tests
 
     struct Stats {
         int spriteRasters = 0;  // sprite textures made (since creation)
         int textRasters = 0;    // text textures made
         size_t cachedBytes = 0;
         size_t cachedTextures = 0;
+        int preparedRasters = 0;  // sprite textures copied from a raster made ahead (Prepare)
     };
     Stats stats() const;
 
@@ -145,7 +153,8 @@ private:
     size_t budget_ = kDefaultBudget;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
-    int spriteRasters_ = 0, textRasters_ = 0;
+    int spriteRasters_ = 0, textRasters_ = 0, preparedRasters_ = 0;
+    RasterPrep prep_;
     bool clipOn_ = false;
     SDL_Rect clip_{};
     const SDL_Rect* region_ = nullptr;    // what drawRegion is limited to

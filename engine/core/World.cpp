@@ -226,12 +226,13 @@ void World::refreshActivation(GameObject& go, bool parentActive) {
 }
 
 void World::OnActivationChanged(GameObject& go) {
+    if (rehearsing_) return;
     bool parentActive = go.parent_ ? go.parent_->activeInHierarchy_ : true;
     refreshActivation(go, parentActive);
 }
 
 void World::OnComponentEnabledChanged(Component& c) {
-    if (!c.gameObject_->activeInHierarchy_ || c.destroyed_) return;
+    if (!c.gameObject_->activeInHierarchy_ || c.destroyed_ || rehearsing_) return;
     if (c.enabled_) enableComponent(c);
     else disableComponent(c);
 }
@@ -239,7 +240,7 @@ void World::OnComponentEnabledChanged(Component& c) {
 void World::OnComponentAdded(Component& c) {
     if (!c.type_) c.type_ = TypeRegistry::Find(typeid(c));
     GameObject& go = *c.gameObject_;
-    if (!go.activeInHierarchy_) return;
+    if (!go.activeInHierarchy_ || rehearsing_) return;
     c.awoken_ = true;
     SafeCall(c, "Awake", [&c] { c.Awake(); });
     if (go.activeInHierarchy_ && c.enabled_ && !c.destroyed_) enableComponent(c);
@@ -487,6 +488,23 @@ void World::installScene(std::unique_ptr<Scene> next) {
     for (auto& r : s->roots) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (GameObject* g = r.get()) refreshActivation(*g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
+}
+
+void World::Rehearse(std::span<GameObject* const> roots, const std::function<void()>& f) {
+    std::vector<GameObject*> shown;
+    std::function<void(GameObject&, bool)> show = [&](GameObject& g, bool parentShown) {
+        if (!parentShown || !g.activeSelf_ || g.activeInHierarchy_) return;
+        g.activeInHierarchy_ = true;
+        shown.push_back(&g);
+        for (auto& c : g.children_) show(*c, true);
+    };
+    for (GameObject* r : roots)
+        if (r && !r->scene_) show(*r, true);
+    bool was = rehearsing_;
+    rehearsing_ = true;
+    f();
+    rehearsing_ = was;
+    for (GameObject* g : shown) g->activeInHierarchy_ = false;
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {

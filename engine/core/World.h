@@ -154,6 +154,11 @@ public:
     // be built (the current scene stays).
     bool LoadSceneImmediate(const std::string& name);
     bool scenePending() const { return pendingScene_.has_value() || async_ != nullptr; }
+    // Runs f with the trees under `roots` (built, asleep, in no scene: a look ahead at a scene
+    // still to come) shown as they will be once woken: their activation flags are set for the
+    // call only and no hook runs, not even for a component added meanwhile. Nothing may keep
+    // them.
+    void Rehearse(std::span<GameObject* const> roots, const std::function<void()>& f);
     void DontDestroyOnLoad(GameObject* go);
     // Unloads everything, persistent objects included (process end).
     void Clear();
@@ -208,6 +213,7 @@ private:
     std::unique_ptr<ScenePreparation> preparation_;  // async_'s, until it is swapped in
     std::unique_ptr<Scene> prepared_;                // built by preparation_, waiting for activation
     bool backgroundLoading_ = false;
+    bool rehearsing_ = false;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Component*> behaviours_;  // enabled components of active objects, in enable order
     std::vector<Ref<GameObject>> destroyQueue_;

@@ -1,11 +1,13 @@
 // A scene made ready in the background (its data read on a worker thread, its objects built in
-// slices while the old scene runs) is the scene a direct load makes: the same objects with the
+// slices while the old scene runs, its first frame rehearsed on a copy and that frame's rasters
+// made on the renderer's worker) is the scene a direct load makes: the same objects with the
 // same fields, and the same first frame, pixel for pixel. The old scene runs on undisturbed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "backends/sdl/FirstFramePrep.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/Synth.h"
@@ -45,13 +47,15 @@ struct Frame {
     std::vector<uint32_t> pixels;
 };
 
-Frame Capture() {
+// The objects and the frame, drawn by `on` (or a fresh renderer).
+Frame Capture(OffscreenCanvas* on = nullptr) {
     Frame f;
     f.frame = static_cast<int>(Time::frameCount);
     for (auto& r : World::current().activeScene().roots) Dump(*r, r->name, f.objects);
     DrawList dl;
     BuildDrawList(dl);
-    OffscreenCanvas canvas(Screen::width, Screen::height);
+    OffscreenCanvas fresh(Screen::width, Screen::height);
+    OffscreenCanvas& canvas = on ? *on : fresh;
     canvas.Draw(dl);
     f.pixels.assign(canvas.pixels(), canvas.pixels() + static_cast<size_t>(Screen::width) * Screen::height);
     return f;
@@ -91,7 +95,11 @@ TEST_P(ScenePreload, IsTheSceneADirectLoadMakes) {
     Frame preloaded, preloadedLater;
     int framesToReady = 0;
     {
+        // The window's renderer, making the first frame's rasters ahead.
+        OffscreenCanvas canvas(1280, 800);
+        FirstFramePrep prep(canvas.drawer());
         auto w = Start();
+        w->AddSubsystem(&prep);
         w->SetBackgroundLoading(true);
         auto op = w->LoadSceneAsync(target);
         op->allowSceneActivation = false;
@@ -108,12 +116,14 @@ TEST_P(ScenePreload, IsTheSceneADirectLoadMakes) {
         w->Step(kFrame);  // held: nothing changes
         EXPECT_EQ(w->activeScene().name, "SelectionScreenWithCards");
         EXPECT_FALSE(op->isDone);
+        canvas.drawer().WaitForPrepared();
         op->allowSceneActivation = true;
         w->Step(kFrame);
         EXPECT_TRUE(op->isDone);
         EXPECT_FLOAT_EQ(op->progress, 1.f);
         ASSERT_EQ(w->activeScene().name, target);
-        preloaded = Capture();
+        preloaded = Capture(&canvas);
+        EXPECT_GT(canvas.drawer().stats().preparedRasters, 10);
         for (int i = 0; i < 20; ++i) w->Step(kFrame);
         preloadedLater = Capture();
     }
