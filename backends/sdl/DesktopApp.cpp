@@ -283,7 +283,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
 
     platform_ = std::make_unique<DesktopPlatform>();
     Platform::SetBackend(platform_.get());
-    Audio::Warm();  // soundfonts and clips load beside the first frame, not before it
+    Audio::Defer();  // soundfonts and clips load after the first frame is shown (StartSound)
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     // The software renderer draws into the window's own surface, which keeps its pixels; an
     // accelerated back buffer does not.
@@ -306,6 +306,7 @@ void DesktopApp::StartSound() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Log::warn("no sound system (", SDL_GetError(), "); the application runs silent");
     audio_ = std::make_unique<SdlAudio>();
     Audio::SetBackend(audio_.get());
+    Audio::Warm();  // at the device's rate, so nothing is rendered twice
 }
 
 void DesktopApp::Close() {

@@ -31,8 +31,9 @@ public:
     // process in opt.scene (or the first scene of the build list). False, with the reason on
     // stderr, when any of it fails; what was opened is closed again.
     bool Open(const AppOptions& opt);
-    // Opens the sound device. Left until the first frame is shown; Frame calls it after its
-    // Present. Without a device the application runs silent.
+    // Opens the sound device and starts the audio loading thread (soundfonts, clips). Left
+    // until the first frame is shown; Frame calls it after its Present. Without a device the
+    // application runs silent.
     void StartSound();
     void Close();
     bool isOpen() const { return window_ != nullptr; }

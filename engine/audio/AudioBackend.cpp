@@ -25,10 +25,25 @@ public:
     void Push(const AudioClip* clip) {
         std::lock_guard lock(mu_);
         queue_.push_back(clip);
-        if (running_) return;
-        if (thread_.joinable()) thread_.join();
-        running_ = true;
-        thread_ = std::thread([this] { Run(); });
+        startLocked();
+    }
+    // Next in line (after the soundfonts, when they are still to load): a clip that plays already.
+    void PushFront(const AudioClip* clip) {
+        std::lock_guard lock(mu_);
+        auto at = queue_.begin();
+        if (at != queue_.end() && *at == nullptr) ++at;
+        queue_.insert(at, clip);
+        startLocked();
+    }
+    // While held, what is pushed waits in the queue and nothing runs.
+    void Hold(bool held) {
+        std::lock_guard lock(mu_);
+        held_ = held;
+        startLocked();
+    }
+    void DropClips() {
+        std::lock_guard lock(mu_);
+        std::erase_if(queue_, [](const AudioClip* c) { return c != nullptr; });
     }
     void Wait() {
         std::unique_lock lock(mu_);
@@ -36,6 +51,12 @@ public:
     }
 
 private:
+    void startLocked() {
+        if (running_ || held_ || queue_.empty()) return;
+        if (thread_.joinable()) thread_.join();
+        running_ = true;
+        thread_ = std::thread([this] { Run(); });
+    }
     void Run() {
         for (;;) {
             const AudioClip* c;
@@ -62,7 +83,7 @@ private:
     std::mutex mu_;
     std::condition_variable idle_;
     std::deque<const AudioClip*> queue_;  // nullptr: load the soundfonts
-    bool running_ = false;
+    bool running_ = false, held_ = false;
     std::thread thread_;
 };
 
@@ -82,11 +103,26 @@ void Audio::Prepare(const AudioClip& clip) {
     else clip.Prerender();
 }
 
-void Audio::Warm() {
+void Audio::Defer() {
     Loader& l = TheLoader();
+    l.Hold(true);
     if (l.on) return;
     l.on = true;
     l.Push(nullptr);
+}
+
+void Audio::Warm() {
+    Loader& l = TheLoader();
+    if (!l.on) {
+        l.on = true;
+        l.Push(nullptr);
+    }
+    l.Hold(false);
+}
+
+void Audio::ForgetQueuedClips() {
+    TheLoader().DropClips();
+    mixer().EndWaiting();
 }
 
 void Audio::WaitWarm() { TheLoader().Wait(); }
@@ -121,7 +157,11 @@ void Audio::SetBackend(AudioBackend* backend) {
 }
 
 int Audio::Play(const AudioClip* clip, float volume, bool loop, float pan) {
-    int id = mixer().Play(clip, volume, loop, pan);
+    // With the loading thread on, a clip that is not ready waits for it rather than being made
+    // ready here, and goes first in its queue.
+    Loader& l = TheLoader();
+    int id = mixer().Play(clip, volume, loop, pan, l.on);
+    if (id && l.on && mixer().IsWaiting(id)) l.PushFront(clip);
     if (id && gBackend) gBackend->OnPlay(clip->name, id, volume, loop);
     return id;
 }
