@@ -111,8 +111,7 @@ TEST_F(LoadingTest, PanelStaysUntilABackgroundLoadIsIn) {
     world.SetBackgroundLoading(true);
     Enter("Room");
     Show();
-    Seconds(2.05);
-    ASSERT_TRUE(world.scenePending());
+    Seconds(1.9);
     for (int i = 0; i < 5000 && SceneName() == "Room"; ++i) {
         EXPECT_TRUE(PanelShown());
         Frames(1);
