@@ -233,6 +233,13 @@ const std::vector<int>* MaskSetOf(const DrawItem& it, const DrawList& list) {
 
 // Everything that decides a composed item's pixels, positions relative to the item: a sprite
 // moving with its masks meets its texture again.
+// Everything that decides a resampled sprite's pixels but its tint and place.
+std::string TurnedKey(const DrawItem& it) {
+    std::string key;
+    AppendKey(key, it, Px(it.pivot.x), Px(it.pivot.y));
+    return key;
+}
+
 std::string ComposedKey(const DrawItem& it, const SDL_Rect& own, const DrawList& list) {
     const std::vector<int>* set = MaskSetOf(it, list);
     std::string key;
@@ -251,6 +258,26 @@ std::string ComposedKey(const DrawItem& it, const SDL_Rect& own, const DrawList&
 
 }  // namespace
 
+namespace {
+
+// Upright items are copied pixel for pixel from a raster of their own size; turned ones are
+// resampled anyway, from their size class's raster, and so are the ones whose size keeps changing.
+PixelSize RasterSize(const DrawItem& it, const SDL_Rect& r) {
+    if (it.resized) return {std::min(ResizedClass(r.w), kMaxRasterSide), std::min(ResizedClass(r.h), kMaxRasterSide)};
+    bool turned = DrawnAngle(it) != 0;
+    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
+    return {std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+}
+
+}  // namespace
+
+int ResizedClass(int side) {
+    int c = 8;
+    if (side <= c) return std::max(side, 1);
+    while (c < side) c = (c * 9 + 7) / 8;
+    return c;
+}
+
 int SizeClass(int side) {
     if (side <= 64) return std::max(side, 1);
     int step = 1;
@@ -258,7 +285,7 @@ int SizeClass(int side) {
     return (side + step - 1) / step * step;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), prep_(BleedEdges) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
@@ -266,7 +293,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {
 SdlRenderer::~SdlRenderer() {
     ClearCache();
     if (backdrop_) SDL_DestroyTexture(backdrop_);
-    if (scratch_) SDL_DestroyTexture(scratch_);
 }
 
 void SdlRenderer::ReleaseUnused() {
@@ -282,6 +308,7 @@ void SdlRenderer::ReleaseUnused() {
     drop(sprites_);
     drop(texts_);
     drop(composed_);
+    drop(turned_);
     prep_.Clear();
 }
 
@@ -323,18 +350,21 @@ void SdlRenderer::ClearCache() {
     for (auto& [_, e] : sprites_) destroy(e);
     for (auto& [_, e] : texts_) destroy(e);
     for (auto& [_, e] : composed_) destroy(e);
+    for (auto& [_, e] : turned_) destroy(e);
     sprites_.clear();
     texts_.clear();
     composed_.clear();
+    turned_.clear();
     bytes_ = 0;
 }
 
 SdlRenderer::Stats SdlRenderer::stats() const {
-    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size(), preparedRasters_};
+    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size() + turned_.size(),
+            preparedRasters_};
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
-                                          bool keepPixels) {
+                                          bool keepPixels, bool bleed) {
     Entry e;
     e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* mem = nullptr;
@@ -346,7 +376,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     }
     auto* pixels = static_cast<uint32_t*>(mem);
     paint(pixels, pitch);  // drawn straight into the texture: no intermediate copies
-    BleedEdges(pixels, w, h, pitch);
+    if (bleed) BleedEdges(pixels, w, h, pitch);
     e.w = w;
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
@@ -391,11 +421,8 @@ void SdlRenderer::destroy(Entry& e) {
 }
 
 SdlRenderer::SpriteKey SdlRenderer::spriteKey(const DrawItem& it, const SDL_Rect& r) {
-    // Upright items are copied pixel for pixel from a raster of their own size; turned ones
-    // are resampled anyway, from their size class's raster.
-    bool turned = DrawnAngle(it) != 0;
-    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
-    return {it.sprite->id, std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+    PixelSize size = RasterSize(it, r);
+    return {it.sprite->id, size.w, size.h};
 }
 
 SdlRenderer::TextKey SdlRenderer::textKey(const DrawItem& it, const SDL_Rect& r) {
@@ -412,6 +439,8 @@ void SdlRenderer::touch(const DrawItem& it, const DrawList& list) {
         if (auto e = texts_.find(textKey(it, r)); e != texts_.end()) e->second.lastUsed = frame_;
     } else if (it.sprite) {
         if (auto e = sprites_.find(spriteKey(it, r)); e != sprites_.end()) e->second.lastUsed = frame_;
+        if (resampled(it))
+            if (auto e = turned_.find(TurnedKey(it)); e != turned_.end()) e->second.lastUsed = frame_;
     }
 }
 
@@ -422,13 +451,17 @@ SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_R
         auto [id, w, h] = key;
         ++spriteRasters_;
         const Sprite& s = *item.sprite;
+        std::vector<uint32_t> ahead = prep_.Take(id, w, h);  // made ahead, edges bled
+        if (!ahead.empty()) ++preparedRasters_;
         Entry e = makeEntry(
             w, h,
             [&](uint32_t* px, int pitch) {
-                if (prep_.Take(id, w, h, px, pitch)) ++preparedRasters_;
-                else RasterizeArgb(s, w, h, 0, false, false, px, pitch);
+                if (ahead.empty()) return RasterizeArgb(s, w, h, 0, false, false, px, pitch);
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                                ahead.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
             },
-            software_ && Turned(item));
+            software_ && (Turned(item) || item.resized), ahead.empty());
         it = sprites_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;
@@ -483,7 +516,6 @@ void SdlRenderer::Draw(const DrawList& list) {
 
 void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_t from, size_t to) {
     const SDL_Rect all{0, 0, list.width, list.height};
-    target_ = all;
     region_ = region;
     SDL_RenderSetClipRect(r_, region);
     clipOn_ = region != nullptr;
@@ -545,6 +577,30 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 
 long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
 
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool SameBytes(const Color& a, const Color& b) {
+    return Byte(a.r) == Byte(b.r) && Byte(a.g) == Byte(b.g) && Byte(a.b) == Byte(b.b) && Byte(a.a) == Byte(b.a);
+}
+
+// Whether two items give the same pixels: equal, or a sprite or solid that differs only below
+// what drawing rounds away (pixel edges, quarter degrees, colour bytes, the pivot of a turned
+// sprite to whole pixels), so a pose that moves by less than a pixel redraws nothing.
+bool SameDrawing(const DrawItem& a, const DrawItem& b) {
+    if (a == b) return true;
+    if (a.sprite != b.sprite || a.resized != b.resized || a.flipX != b.flipX || a.flipY != b.flipY ||
+        !a.text.empty() || !b.text.empty() || a.fill != FillMethod::None || b.fill != FillMethod::None ||
+        a.mask != MaskMode::None || b.mask != MaskMode::None || Scrolled(a) || Scrolled(b))
+        return false;
+    if (!SameRect(PixelRect(a.dst), PixelRect(b.dst)) || !SameBytes(a.tint, b.tint)) return false;
+    if (a.clip.has_value() != b.clip.has_value() || (a.clip && !SameRect(PixelRect(*a.clip), PixelRect(*b.clip))))
+        return false;
+    if (!a.sprite) return a.angle == b.angle && (a.angle == 0 || a.pivot == b.pivot);  // a turned solid is geometry
+    if (DrawnAngle(a) != DrawnAngle(b)) return false;
+    bool upright = !Turned(a) && !a.resized;
+    return upright || (Px(a.pivot.x) == Px(b.pivot.x) && Px(a.pivot.y) == Px(b.pivot.y));
+}
+
 // Overlapping (or nearly touching) rectangles become one, and no more than a few remain:
 // each rectangle costs a pass over the items.
 void MergeRects(std::vector<SDL_Rect>& rs) {
@@ -579,20 +635,32 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     SDL_Rect all{0, 0, list.width, list.height};
     bool full = !drawn_ || drawn_->width != list.width || drawn_->height != list.height ||
                 drawn_->clear != list.clear || drawn_->viewportClears != list.viewportClears ||
-                drawn_->masks != list.masks || drawn_->maskSets != list.maskSets ||
-                drawn_->items.size() != list.items.size();
+                drawn_->masks != list.masks || drawn_->maskSets != list.maskSets;
     std::vector<SDL_Rect> dirty;
     auto add = [&](const SDL_Rect& r) {
         if (SDL_Rect in = Intersect(r, all); in.w > 0 && in.h > 0) dirty.push_back(in);
     };
     size_t first = list.items.size();  // the lowest item that changed
     if (!full) {
-        for (size_t i = 0; i < list.items.size(); ++i)
-            if (!(drawn_->items[i] == list.items[i]) || (list.items[i].sprite && list.items[i].sprite->id != drawnIds_[i])) {
-                first = std::min(first, i);
-                add(bounds(drawn_->items[i]));
-                add(bounds(list.items[i]));
-            }
+        const std::vector<DrawItem>&was = drawn_->items, &now = list.items;
+        auto same = [&](size_t i, size_t j) {
+            return SameDrawing(was[i], now[j]) && (!now[j].sprite || now[j].sprite->id == drawnIds_[i]);
+        };
+        // Up to the first difference the lists are matched item by item, after it from their
+        // ends: an item shown or hidden (a blink's eyelid) shifts the ones above it.
+        size_t common = std::min(was.size(), now.size()), head = 0;
+        while (head < common && same(head, head)) ++head;
+        size_t tail = common - head;
+        for (size_t k = 0; k < tail; ++k) {
+            size_t i = was.size() - 1 - k, j = now.size() - 1 - k;
+            if (same(i, j)) continue;
+            first = std::min(first, j);
+            add(bounds(was[i]));
+            add(bounds(now[j]));
+        }
+        if (was.size() != now.size()) first = std::min(first, head);
+        for (size_t i = head; i + tail < was.size(); ++i) add(bounds(was[i]));
+        for (size_t j = head; j + tail < now.size(); ++j) add(bounds(now[j]));
         if (dirty.empty()) return {};
         full = !keepsPixels_;
         // A rectangle that cuts an item which cannot be cut exactly takes in the whole item.
@@ -639,6 +707,11 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
 
 SDL_Rect SdlRenderer::bounds(const DrawItem& it) {
     SDL_Rect r = PixelRect(it.dst);
+    if (resampled(it)) {  // exactly what its raster can reach
+        PixelSize size = RasterSize(it, r);
+        SDL_Rect b = SdlRect(resampling(it, r).Covers({0, 0, size.w, size.h}));
+        return it.clip ? Intersect(b, PixelRect(*it.clip)) : b;
+    }
     Vec2 pivot = it.pivot;
     if (!it.text.empty()) {
         Entry* e = textTexture(it, r);
@@ -668,7 +741,7 @@ bool SdlRenderer::cuttable(const DrawItem& it) {
     if (!it.text.empty() || !it.sprite) return it.angle == 0 && !it.flipX && !it.flipY && !Radial(it);
     SDL_Rect r = PixelRect(it.dst);
     if (Radial(it) || r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
-    return !Turned(it) || (software_ && !Trimmed(it));  // drawResampled cuts exactly
+    return resampled(it) || (!Turned(it) && !it.resized);  // drawResampled cuts exactly
 }
 
 // A full-screen opaque background makes clearing the frame wasted work (a screenful of writes).
@@ -707,7 +780,7 @@ void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     if (Radial(it)) return drawFan(it, e, r);
     Span span = FillSpan(it);
     if (turned && Trimmed(it)) return drawQuad(it, e, r, span);
-    if (turned && software_) return drawResampled(it, *e, r, angle);
+    if (resampled(it)) return drawResampled(it, *e, r);
 
     SDL_Rect dst = SpanRect(r, span);
     if (dst.w <= 0 || dst.h <= 0) return;
@@ -732,44 +805,44 @@ void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     SDL_RenderCopyEx(r_, e->tex, &src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
 }
 
-void SdlRenderer::drawResampled(const DrawItem& it, Entry& e, const SDL_Rect& r, float angle) {
-    if (e.pixels.empty()) {  // first drawn upright: its raster again, as the texture has it
-        e.pixels.resize(static_cast<size_t>(e.w) * e.h);
-        RasterizeArgb(*it.sprite, e.w, e.h, 0, false, false, e.pixels.data(), e.w * 4);
-        BleedEdges(e.pixels.data(), e.w, e.h, e.w * 4);
-        e.bytes += e.pixels.size() * 4;
-        bytes_ += e.pixels.size() * 4;
-    }
+bool SdlRenderer::resampled(const DrawItem& it) const {
+    return software_ && it.sprite && it.text.empty() && !Composed(it) && (Turned(it) || it.resized) && !Radial(it) &&
+           !Trimmed(it);
+}
+
+AffineMap SdlRenderer::resampling(const DrawItem& it, const SDL_Rect& r) {
+    PixelSize size = RasterSize(it, r);
     Vec2 pivot{static_cast<float>(Px(it.pivot.x)), static_cast<float>(Px(it.pivot.y))};
-    AffineMap map(e.w, e.h, Box(r), pivot, angle, it.flipX, it.flipY);
-    // What the visible pixels can reach, inside what the item may touch (its changes are
-    // tracked by that) and what the clip and the target let through.
-    PixelBox box = Intersect(map.Covers(Box(e.visible)), Box(bounds(it)));
-    box = Intersect(box, Box(clipOn_ ? clip_ : target_));
-    box = Intersect(box, Box(target_));
-    if (box.empty()) return;
-    if (box.w > scratchW_ || box.h > scratchH_) {
-        if (scratch_) SDL_DestroyTexture(scratch_);
-        scratchW_ = std::max(scratchW_, (box.w + 63) / 64 * 64);
-        scratchH_ = std::max(scratchH_, (box.h + 63) / 64 * 64);
-        scratch_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
-        if (!scratch_) {
-            Log::error("texture ", scratchW_, "x", scratchH_, ": ", SDL_GetError());
-            scratchW_ = scratchH_ = 0;
-            return;
+    return AffineMap(size.w, size.h, Box(r), pivot, DrawnAngle(it), it.flipX, it.flipY);
+}
+
+void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rect& r) {
+    std::string key = TurnedKey(it);
+    auto found = turned_.find(key);
+    if (found == turned_.end()) {
+        if (raster.pixels.empty()) {  // first drawn upright: its raster again, as the texture has it
+            raster.pixels.resize(static_cast<size_t>(raster.w) * raster.h);
+            RasterizeArgb(*it.sprite, raster.w, raster.h, 0, false, false, raster.pixels.data(), raster.w * 4);
+            BleedEdges(raster.pixels.data(), raster.w, raster.h, raster.w * 4);
+            raster.bytes += raster.pixels.size() * 4;
+            bytes_ += raster.pixels.size() * 4;
         }
-        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        // Worked out at the origin: the same texture serves the item wherever it moves.
+        SDL_Rect at{0, 0, r.w, r.h};
+        AffineMap map = resampling(it, at);
+        PixelBox box = map.Covers(Box(raster.visible));
+        Entry e;
+        if (!box.empty()) {
+            ArgbView src{raster.pixels.data(), raster.w, raster.h, raster.w};
+            e = makeEntry(
+                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false, false);
+            e.at = {box.x, box.y};
+        }
+        found = turned_.emplace(std::move(key), e).first;
     }
-    SDL_Rect part{0, 0, box.w, box.h};
-    void* mem = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(scratch_, &part, &mem, &pitch) != 0) return;
-    map.Resample({e.pixels.data(), e.w, e.h, e.w}, box, static_cast<uint32_t*>(mem), pitch / 4);
-    SDL_UnlockTexture(scratch_);
-    SDL_SetTextureColorMod(scratch_, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
-    SDL_SetTextureAlphaMod(scratch_, Byte(it.tint.a));
-    SDL_Rect to = SdlRect(box);
-    SDL_RenderCopy(r_, scratch_, &part, &to);
+    Entry& e = found->second;
+    e.lastUsed = frame_;
+    if (e.tex) copy(it, e, {0, 0, e.w, e.h}, r.x + e.at.x, r.y + e.at.y);
 }
 
 void SdlRenderer::setMode(Entry& e, SDL_BlendMode mode) {
@@ -939,14 +1012,15 @@ void SdlRenderer::evict() {
             map.erase(oldest);
         }
     };
-    // A composed texture not drawn this frame has moved or changed: it is not met again.
-    for (auto i = composed_.begin(); i != composed_.end();)
-        if (i->second.lastUsed < frame_) {
-            destroy(i->second);
-            i = composed_.erase(i);
-        } else {
-            ++i;
-        }
+    // A composed or resampled texture not drawn this frame has moved or changed: it is not met again.
+    for (auto* map : {&composed_, &turned_})
+        for (auto i = map->begin(); i != map->end();)
+            if (i->second.lastUsed < frame_) {
+                destroy(i->second);
+                i = map->erase(i);
+            } else {
+                ++i;
+            }
     sweep(texts_, [&] { return texts_.size() > kMaxTexts || bytes_ > budget_; });
     sweep(sprites_, [&] { return bytes_ > budget_; });
 }

@@ -39,11 +39,12 @@ PixelBox VisibleBox(const uint32_t* px, int w, int h, int pitch) {
 }
 
 AffineMap::AffineMap(int srcW, int srcH, const PixelBox& dst, Vec2 pivot, float angle, bool flipX, bool flipY)
-    : srcW_(std::max(srcW, 1)), srcH_(std::max(srcH, 1)) {
+    : srcW_(std::max(srcW, 1)), srcH_(std::max(srcH, 1)), ox_(dst.x), oy_(dst.y) {
     double a = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
     double cs = std::cos(a), sn = std::sin(a);
     double dw = std::max(dst.w, 1), dh = std::max(dst.h, 1);
-    double cx = dst.x + static_cast<double>(pivot.x), cy = dst.y + static_cast<double>(pivot.y);
+    // Worked out with dst at the origin: the pixels come out the same wherever it is moved by whole pixels.
+    double cx = pivot.x, cy = pivot.y;
     // Source point (u, v) to the screen: stretched over dst, mirrored there, turned about the pivot.
     auto forward = [&](double u, double v, double& x, double& y) {
         double qx = u * dw / srcW_, qy = v * dh / srcH_;
@@ -85,7 +86,7 @@ PixelBox AffineMap::Covers(const PixelBox& src) const {
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
     int ix = static_cast<int>(std::floor(x0)), iy = static_cast<int>(std::floor(y0));
-    return {ix, iy, static_cast<int>(std::ceil(x1)) - ix, static_cast<int>(std::ceil(y1)) - iy};
+    return {ox_ + ix, oy_ + iy, static_cast<int>(std::ceil(x1)) - ix, static_cast<int>(std::ceil(y1)) - iy};
 }
 
 void AffineMap::Resample(const ArgbView& src, const PixelBox& box, uint32_t* out, int outPitch) const {
@@ -94,10 +95,10 @@ void AffineMap::Resample(const ArgbView& src, const PixelBox& box, uint32_t* out
     const int64_t ds = std::llround(sx_ * 65536), dt = std::llround(tx_ * 65536);
     const int w = src.w, h = src.h;
     for (int y = 0; y < box.h; ++y) {
-        const int sy = box.y + y;
+        const int sy = box.y - oy_ + y;
         const int64_t rowS = std::llround((s0_ + sy * sy_) * 65536), rowT = std::llround((t0_ + sy * ty_) * 65536);
         uint32_t* o = out + static_cast<size_t>(y) * outPitch;
-        int64_t s = rowS + ds * box.x, t = rowT + dt * box.x;
+        int64_t s = rowS + ds * (box.x - ox_), t = rowT + dt * (box.x - ox_);
         for (int x = 0; x < box.w; ++x, s += ds, t += dt) {
             const int i = static_cast<int>(s >> 16), j = static_cast<int>(t >> 16);
             if (i < -1 || j < -1 || i >= w || j >= h) {
@@ -117,7 +118,13 @@ void AffineMap::Resample(const ArgbView& src, const PixelBox& box, uint32_t* out
                 };
                 c00 = tap(i, j), c01 = tap(i + 1, j), c10 = tap(i, j + 1), c11 = tap(i + 1, j + 1);
             }
-            o[x] = Mix(Mix(c00, c01, fx), Mix(c10, c11, fx), fy);
+            // Flat colour and clear space (most of a cartoon's pixels) need no mixing.
+            if (c00 == c01 && c00 == c10 && c00 == c11)
+                o[x] = c00;
+            else if (!((c00 | c01 | c10 | c11) >> 24))
+                o[x] = 0;
+            else
+                o[x] = Mix(Mix(c00, c01, fx), Mix(c10, c11, fx), fy);
         }
     }
 }

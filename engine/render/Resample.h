@@ -1,8 +1,9 @@
 #pragma once
 // Turning, mirroring and stretching a raster on the CPU, for the software renderer. Every
 // destination pixel is sampled back from the source on its own (bilinear, fixed point), so a
-// part of the result (a changed rectangle, a clip) has exactly the pixels of the whole, and only
-// the pixels asked for cost anything.
+// part of the result (a changed rectangle, a clip) has exactly the pixels of the whole, only the
+// pixels asked for cost anything, and moving the destination by whole pixels moves the result
+// without changing a pixel (so a turned result can be kept and drawn again elsewhere).
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -39,6 +40,7 @@ public:
 
 private:
     int srcW_, srcH_;
+    int ox_, oy_;  // dst's top-left: the maps below are relative to it
     // The source point (in pixel-centre units) of destination pixel (x, y)'s centre is
     // (s0 + x * sx + y * sy, t0 + x * tx + y * ty).
     double s0_, sx_, sy_, t0_, tx_, ty_;

@@ -72,6 +72,15 @@ TEST(Resample, APartHasThePixelsOfTheWholeAndNothingShowsOutsideCovers) {
         }
 }
 
+TEST(Resample, MovingByWholePixelsKeepsEveryPixel) {
+    Source s(40, 30);
+    AffineMap a(s.w, s.h, {10, 20, 43, 31}, {20, 15}, 11.5f, false, true);
+    AffineMap b(s.w, s.h, {1210, 777, 43, 31}, {20, 15}, 11.5f, false, true);
+    PixelBox ba = a.Covers({0, 0, s.w, s.h}), bb = b.Covers({0, 0, s.w, s.h});
+    EXPECT_EQ(bb, (PixelBox{ba.x + 1200, ba.y + 757, ba.w, ba.h}));
+    EXPECT_EQ(Sample(a, s, ba), Sample(b, s, bb));
+}
+
 TEST(Resample, VisibleBoxSkipsTransparentBorders) {
     std::vector<uint32_t> px(10 * 6, 0x00FFFFFFu);  // coloured but fully transparent
     EXPECT_TRUE(VisibleBox(px.data(), 10, 6, 10).empty());
