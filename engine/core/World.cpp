@@ -600,5 +600,4 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
-}  // namespace tt    
-
+}  // namespace tt
