@@ -179,6 +179,8 @@ bool Process::Start(const std::string& scene) {
     Platform::SetScreenSize(opt_.width, opt_.height);
     world_ = std::make_unique<World>(ProcessStart{opt_.seed, opt_.width, opt_.height});
     world_->SetSceneSource(&content_);
+    // The window loads in the background beside its frames; a headless run stays frame-exact.
+    world_->SetBackgroundLoading(!opt_.headless);
     std::string first = !scene.empty() ? scene : !opt_.scene.empty() ? opt_.scene : content_.SceneNameAt(0);
     if (first.empty() || !world_->LoadSceneImmediate(first)) {
         // Nothing to show: no process rather than an empty world.

@@ -9,6 +9,7 @@
 #include "engine/core/Value.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Raster.h"
+#include "engine/render/Resample.h"
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -198,5 +199,34 @@ void BM_SaveScreenshot(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveScreenshot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The software renderer's turned sprites: one 200 x 140 card raster turned 10 degrees and drawn
+// 3 % bigger (a sway and a breath), resampled whole, and only a 64 x 64 corner of it (a changed
+// rectangle cutting it).
+void BM_ResampleTurned(benchmark::State& state) {
+    tt::Sprite card = Parse(R"({"shape": "roundrect", "size": [200, 140], "radius": 32, "fill": "#FF5A5F",
+        "outline": "#FFFFFF", "outlineWidth": 8})");
+    const int w = 200, h = 140;
+    std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
+    tt::RasterizeArgb(card, w, h, 0, false, false, raster.data(), w * 4);
+    tt::AffineMap map(w, h, {100, 100, 206, 144}, {103, 72}, 10, false, false);
+    tt::PixelBox box = map.Covers({0, 0, w, h});
+    if (state.range(0)) box = {box.x, box.y, 64, 64};
+    std::vector<uint32_t> out(static_cast<size_t>(box.w) * box.h);
+    for (auto _ : state) {
+        map.Resample({raster.data(), w, h, w}, box, out.data(), box.w);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["pixels"] = box.w * box.h;
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(box.w) * box.h,
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+    state.SetLabel(state.range(0) ? "a corner" : "whole");
+}
+BENCHMARK(BM_ResampleTurned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

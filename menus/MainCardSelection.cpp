@@ -35,6 +35,11 @@ void MainCardSelection::Pressed() {
     menus::LogBareEvent("MS_" + menus::WithoutSpaces(name()));
     if (SkeletonPlayer* s = skeleton(); s && !animation.empty()) s->state().SetAnimation(0, animation, false);
     if (name() == "PlayAlong") SettingsStore::SetInt(Keys::SelectedMode, 0);
+    // The scene is made ready while the card animates, and shown the moment the animation ends.
+    if (menus::SceneExists(SceneLoad)) {
+        loading_ = World::current().LoadSceneAsync(SceneLoad);
+        loading_->allowSceneActivation = false;
+    }
     Invoke([this] { LoadCard(); }, kLoadDelay);
 }
 
@@ -49,7 +54,8 @@ void MainCardSelection::LoadCard() {
         if (SkeletonPlayer* s = skeleton(); s && !idle.empty()) s->state().SetAnimation(0, idle, true);
         return;
     }
-    World::current().LoadSceneAsync(SceneLoad);
+    if (loading_) loading_->allowSceneActivation = true;
+    loading_.reset();
 }
 
 void MainCardSelection::Reflect(Reflector<MainCardSelection>& r) {

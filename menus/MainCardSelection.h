@@ -1,6 +1,8 @@
 #pragma once
 // One category card of the category screen: a skeletal character that idles until pressed,
-// then cheers with the mascot, logs the choice and, 1.8 s later, opens its scene.
+// then cheers with the mascot, logs the choice and, 1.8 s later, opens its scene (made ready
+// in the background meanwhile).
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -8,6 +10,7 @@
 
 namespace tt {
 
+class AsyncOperation;
 class CharacterVoice;
 class SkeletonPlayer;
 
@@ -31,6 +34,7 @@ public:
 private:
     void LoadCard();
     Ref<Component> skeletonAnimation;  // the card's own skeletal animation, taken at start
+    std::shared_ptr<AsyncOperation> loading_;  // the scene being made ready while the card animates
 };
 
 }  // namespace tt

@@ -13,6 +13,7 @@
 extern char** environ;
 #endif
 
+#include "backends/sdl/FirstFramePrep.h"
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
@@ -283,7 +284,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
 
     platform_ = std::make_unique<DesktopPlatform>();
     Platform::SetBackend(platform_.get());
-    Audio::Warm();  // soundfonts and clips load beside the first frame, not before it
+    Audio::Defer();  // soundfonts and clips load after the first frame is shown (StartSound)
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     // The software renderer draws into the window's own surface, which keeps its pixels; an
     // accelerated back buffer does not.
@@ -293,6 +294,8 @@ bool DesktopApp::Open(const AppOptions& opt) {
         Close();
         return false;
     }
+    firstFramePrep_ = std::make_unique<FirstFramePrep>(*drawer_);
+    process_->world().AddSubsystem(firstFramePrep_.get());
     shotsDir_ = opt.shotsDir.empty() ? process_->options().dataDir + "/screenshots" : opt.shotsDir;
     shotCount_ = 0;
     running_ = true;
@@ -304,11 +307,13 @@ void DesktopApp::StartSound() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Log::warn("no sound system (", SDL_GetError(), "); the application runs silent");
     audio_ = std::make_unique<SdlAudio>();
     Audio::SetBackend(audio_.get());
+    Audio::Warm();  // at the device's rate, so nothing is rendered twice
 }
 
 void DesktopApp::Close() {
     // The world goes before the drawer and the sound device it may still be using.
     process_.reset();
+    firstFramePrep_.reset();
     drawer_.reset();
     if (audio_) {
         Audio::SetBackend(nullptr);

@@ -14,6 +14,7 @@
 
 namespace tt {
 
+class FirstFramePrep;
 class SdlRenderer;
 class SdlAudio;
 class DesktopPlatform;
@@ -30,8 +31,9 @@ public:
     // process in opt.scene (or the first scene of the build list). False, with the reason on
     // stderr, when any of it fails; what was opened is closed again.
     bool Open(const AppOptions& opt);
-    // Opens the sound device. Left until the first frame is shown; Frame calls it after its
-    // Present. Without a device the application runs silent.
+    // Opens the sound device and starts the audio loading thread (soundfonts, clips). Left
+    // until the first frame is shown; Frame calls it after its Present. Without a device the
+    // application runs silent.
     void StartSound();
     void Close();
     bool isOpen() const { return window_ != nullptr; }
@@ -80,6 +82,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<FirstFramePrep> firstFramePrep_;  // the drawer's rasters of a scene loading
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Process> process_;

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "backends/sdl/Png.h"
 #include "engine/core/Log.h"
 #include "engine/render/Raster.h"
+#include "engine/render/Resample.h"
 #include "engine/render/Sprite.h"
 
 namespace tt {
@@ -148,6 +150,15 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool Scrolled(const DrawItem& it) { return it.uvOffset.x != 0 || it.uvOffset.y != 0; }
 
+bool Turned(const DrawItem& it) { return DrawnAngle(it) != 0 || it.flipX || it.flipY; }
+bool Radial(const DrawItem& it) { return it.fill == FillMethod::Radial360 && it.fillAmount < 1; }
+bool Trimmed(const DrawItem& it) {
+    return (it.fill == FillMethod::Horizontal || it.fill == FillMethod::Vertical) && it.fillAmount < 1;
+}
+
+PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
+SDL_Rect SdlRect(const PixelBox& b) { return {b.x, b.y, b.w, b.h}; }
+
 // Drawn from a texture composed on the CPU (drawComposed).
 bool Composed(const DrawItem& it) {
     return it.text.empty() && it.sprite &&
@@ -222,6 +233,13 @@ const std::vector<int>* MaskSetOf(const DrawItem& it, const DrawList& list) {
 
 // Everything that decides a composed item's pixels, positions relative to the item: a sprite
 // moving with its masks meets its texture again.
+// Everything that decides a resampled sprite's pixels but its tint and place.
+std::string TurnedKey(const DrawItem& it) {
+    std::string key;
+    AppendKey(key, it, Px(it.pivot.x), Px(it.pivot.y));
+    return key;
+}
+
 std::string ComposedKey(const DrawItem& it, const SDL_Rect& own, const DrawList& list) {
     const std::vector<int>* set = MaskSetOf(it, list);
     std::string key;
@@ -240,6 +258,26 @@ std::string ComposedKey(const DrawItem& it, const SDL_Rect& own, const DrawList&
 
 }  // namespace
 
+namespace {
+
+// Upright items are copied pixel for pixel from a raster of their own size; turned ones are
+// resampled anyway, from their size class's raster, and so are the ones whose size keeps changing.
+PixelSize RasterSize(const DrawItem& it, const SDL_Rect& r) {
+    if (it.resized) return {std::min(ResizedClass(r.w), kMaxRasterSide), std::min(ResizedClass(r.h), kMaxRasterSide)};
+    bool turned = DrawnAngle(it) != 0;
+    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
+    return {std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+}
+
+}  // namespace
+
+int ResizedClass(int side) {
+    int c = 8;
+    if (side <= c) return std::max(side, 1);
+    while (c < side) c = (c * 9 + 7) / 8;
+    return c;
+}
+
 int SizeClass(int side) {
     if (side <= 64) return std::max(side, 1);
     int step = 1;
@@ -247,7 +285,10 @@ int SizeClass(int side) {
     return (side + step - 1) / step * step;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), prep_(BleedEdges) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::~SdlRenderer() {
     ClearCache();
@@ -267,6 +308,24 @@ void SdlRenderer::ReleaseUnused() {
     drop(sprites_);
     drop(texts_);
     drop(composed_);
+    drop(turned_);
+    prep_.Clear();
+}
+
+void SdlRenderer::Prepare(const DrawList& list) {
+    std::vector<RasterPrep::Job> jobs;
+    std::set<SpriteKey> wanted;
+    size_t bytes = 0;
+    for (const DrawItem& it : list.items) {
+        if (!it.sprite || !it.text.empty() || Composed(it)) continue;
+        SpriteKey key = spriteKey(it, PixelRect(it.dst));
+        auto [id, w, h] = key;
+        size_t size = static_cast<size_t>(w) * h * 4;
+        if (sprites_.count(key) || !wanted.insert(key).second || bytes + size > budget_) continue;
+        bytes += size;
+        jobs.push_back({*it.sprite, w, h});
+    }
+    prep_.Add(std::move(jobs));
 }
 
 void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
@@ -291,17 +350,21 @@ void SdlRenderer::ClearCache() {
     for (auto& [_, e] : sprites_) destroy(e);
     for (auto& [_, e] : texts_) destroy(e);
     for (auto& [_, e] : composed_) destroy(e);
+    for (auto& [_, e] : turned_) destroy(e);
     sprites_.clear();
     texts_.clear();
     composed_.clear();
+    turned_.clear();
     bytes_ = 0;
 }
 
 SdlRenderer::Stats SdlRenderer::stats() const {
-    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size()};
+    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size() + turned_.size(),
+            preparedRasters_};
 }
 
-SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint) {
+SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
+                                          bool keepPixels, bool bleed) {
     Entry e;
     e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* mem = nullptr;
@@ -313,10 +376,18 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     }
     auto* pixels = static_cast<uint32_t*>(mem);
     paint(pixels, pitch);  // drawn straight into the texture: no intermediate copies
-    BleedEdges(pixels, w, h, pitch);
+    if (bleed) BleedEdges(pixels, w, h, pitch);
     e.w = w;
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
+    e.visible = SdlRect(VisibleBox(pixels, w, h, pitch / 4));
+    if (keepPixels) {
+        e.pixels.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(e.pixels.data() + static_cast<size_t>(y) * w,
+                        reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, static_cast<size_t>(w) * 4);
+        e.bytes += e.pixels.size() * 4;
+    }
     SDL_Rect c = OpaqueCore(pixels, w, h, pitch);
     e.opaque = c.w == w && c.h == h;
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
@@ -350,11 +421,8 @@ void SdlRenderer::destroy(Entry& e) {
 }
 
 SdlRenderer::SpriteKey SdlRenderer::spriteKey(const DrawItem& it, const SDL_Rect& r) {
-    // Upright items are copied pixel for pixel from a raster of their own size; turned ones
-    // are resampled anyway, from their size class's raster.
-    bool turned = DrawnAngle(it) != 0;
-    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
-    return {it.sprite->id, std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+    PixelSize size = RasterSize(it, r);
+    return {it.sprite->id, size.w, size.h};
 }
 
 SdlRenderer::TextKey SdlRenderer::textKey(const DrawItem& it, const SDL_Rect& r) {
@@ -371,6 +439,8 @@ void SdlRenderer::touch(const DrawItem& it, const DrawList& list) {
         if (auto e = texts_.find(textKey(it, r)); e != texts_.end()) e->second.lastUsed = frame_;
     } else if (it.sprite) {
         if (auto e = sprites_.find(spriteKey(it, r)); e != sprites_.end()) e->second.lastUsed = frame_;
+        if (resampled(it))
+            if (auto e = turned_.find(TurnedKey(it)); e != turned_.end()) e->second.lastUsed = frame_;
     }
 }
 
@@ -381,7 +451,17 @@ SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_R
         auto [id, w, h] = key;
         ++spriteRasters_;
         const Sprite& s = *item.sprite;
-        Entry e = makeEntry(w, h, [&](uint32_t* px, int pitch) { RasterizeArgb(s, w, h, 0, false, false, px, pitch); });
+        std::vector<uint32_t> ahead = prep_.Take(id, w, h);  // made ahead, edges bled
+        if (!ahead.empty()) ++preparedRasters_;
+        Entry e = makeEntry(
+            w, h,
+            [&](uint32_t* px, int pitch) {
+                if (ahead.empty()) return RasterizeArgb(s, w, h, 0, false, false, px, pitch);
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                                ahead.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+            },
+            software_ && (Turned(item) || item.resized), ahead.empty());
         it = sprites_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;
@@ -497,6 +577,30 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 
 long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
 
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool SameBytes(const Color& a, const Color& b) {
+    return Byte(a.r) == Byte(b.r) && Byte(a.g) == Byte(b.g) && Byte(a.b) == Byte(b.b) && Byte(a.a) == Byte(b.a);
+}
+
+// Whether two items give the same pixels: equal, or a sprite or solid that differs only below
+// what drawing rounds away (pixel edges, quarter degrees, colour bytes, the pivot of a turned
+// sprite to whole pixels), so a pose that moves by less than a pixel redraws nothing.
+bool SameDrawing(const DrawItem& a, const DrawItem& b) {
+    if (a == b) return true;
+    if (a.sprite != b.sprite || a.resized != b.resized || a.flipX != b.flipX || a.flipY != b.flipY ||
+        !a.text.empty() || !b.text.empty() || a.fill != FillMethod::None || b.fill != FillMethod::None ||
+        a.mask != MaskMode::None || b.mask != MaskMode::None || Scrolled(a) || Scrolled(b))
+        return false;
+    if (!SameRect(PixelRect(a.dst), PixelRect(b.dst)) || !SameBytes(a.tint, b.tint)) return false;
+    if (a.clip.has_value() != b.clip.has_value() || (a.clip && !SameRect(PixelRect(*a.clip), PixelRect(*b.clip))))
+        return false;
+    if (!a.sprite) return a.angle == b.angle && (a.angle == 0 || a.pivot == b.pivot);  // a turned solid is geometry
+    if (DrawnAngle(a) != DrawnAngle(b)) return false;
+    bool upright = !Turned(a) && !a.resized;
+    return upright || (Px(a.pivot.x) == Px(b.pivot.x) && Px(a.pivot.y) == Px(b.pivot.y));
+}
+
 // Overlapping (or nearly touching) rectangles become one, and no more than a few remain:
 // each rectangle costs a pass over the items.
 void MergeRects(std::vector<SDL_Rect>& rs) {
@@ -531,20 +635,32 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     SDL_Rect all{0, 0, list.width, list.height};
     bool full = !drawn_ || drawn_->width != list.width || drawn_->height != list.height ||
                 drawn_->clear != list.clear || drawn_->viewportClears != list.viewportClears ||
-                drawn_->masks != list.masks || drawn_->maskSets != list.maskSets ||
-                drawn_->items.size() != list.items.size();
+                drawn_->masks != list.masks || drawn_->maskSets != list.maskSets;
     std::vector<SDL_Rect> dirty;
     auto add = [&](const SDL_Rect& r) {
         if (SDL_Rect in = Intersect(r, all); in.w > 0 && in.h > 0) dirty.push_back(in);
     };
     size_t first = list.items.size();  // the lowest item that changed
     if (!full) {
-        for (size_t i = 0; i < list.items.size(); ++i)
-            if (!(drawn_->items[i] == list.items[i]) || (list.items[i].sprite && list.items[i].sprite->id != drawnIds_[i])) {
-                first = std::min(first, i);
-                add(bounds(drawn_->items[i]));
-                add(bounds(list.items[i]));
-            }
+        const std::vector<DrawItem>&was = drawn_->items, &now = list.items;
+        auto same = [&](size_t i, size_t j) {
+            return SameDrawing(was[i], now[j]) && (!now[j].sprite || now[j].sprite->id == drawnIds_[i]);
+        };
+        // Up to the first difference the lists are matched item by item, after it from their
+        // ends: an item shown or hidden (a blink's eyelid) shifts the ones above it.
+        size_t common = std::min(was.size(), now.size()), head = 0;
+        while (head < common && same(head, head)) ++head;
+        size_t tail = common - head;
+        for (size_t k = 0; k < tail; ++k) {
+            size_t i = was.size() - 1 - k, j = now.size() - 1 - k;
+            if (same(i, j)) continue;
+            first = std::min(first, j);
+            add(bounds(was[i]));
+            add(bounds(now[j]));
+        }
+        if (was.size() != now.size()) first = std::min(first, head);
+        for (size_t i = head; i + tail < was.size(); ++i) add(bounds(was[i]));
+        for (size_t j = head; j + tail < now.size(); ++j) add(bounds(now[j]));
         if (dirty.empty()) return {};
         full = !keepsPixels_;
         // A rectangle that cuts an item which cannot be cut exactly takes in the whole item.
@@ -591,6 +707,11 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
 
 SDL_Rect SdlRenderer::bounds(const DrawItem& it) {
     SDL_Rect r = PixelRect(it.dst);
+    if (resampled(it)) {  // exactly what its raster can reach
+        PixelSize size = RasterSize(it, r);
+        SDL_Rect b = SdlRect(resampling(it, r).Covers({0, 0, size.w, size.h}));
+        return it.clip ? Intersect(b, PixelRect(*it.clip)) : b;
+    }
     Vec2 pivot = it.pivot;
     if (!it.text.empty()) {
         Entry* e = textTexture(it, r);
@@ -617,10 +738,10 @@ SDL_Rect SdlRenderer::bounds(const DrawItem& it) {
 
 bool SdlRenderer::cuttable(const DrawItem& it) {
     if (it.mask != MaskMode::None || it.uvOffset != Vec2{}) return false;
-    bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
-    if (!it.text.empty() || !it.sprite) return it.angle == 0 && !it.flipX && !it.flipY && !radial;
+    if (!it.text.empty() || !it.sprite) return it.angle == 0 && !it.flipX && !it.flipY && !Radial(it);
     SDL_Rect r = PixelRect(it.dst);
-    return DrawnAngle(it) == 0 && !radial && !it.flipX && !it.flipY && r.w <= kMaxRasterSide && r.h <= kMaxRasterSide;
+    if (Radial(it) || r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
+    return resampled(it) || (!Turned(it) && !it.resized);  // drawResampled cuts exactly
 }
 
 // A full-screen opaque background makes clearing the frame wasted work (a screenful of writes).
@@ -638,7 +759,7 @@ bool SdlRenderer::coversAll(const DrawList& list) {
 }
 
 void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
-    if (it.fill == FillMethod::Radial360 && it.fillAmount < 1) return drawFan(it, nullptr, r);
+    if (Radial(it)) return drawFan(it, nullptr, r);
     SDL_Color c{Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b), Byte(it.tint.a)};
     Span span = FillSpan(it);
     if (it.angle == 0) {
@@ -653,14 +774,13 @@ void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
 
 void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     float angle = DrawnAngle(it);
-    bool turned = angle != 0 || it.flipX || it.flipY;
-    bool radial = it.fill == FillMethod::Radial360 && it.fillAmount < 1;
-    bool trimmed = (it.fill == FillMethod::Horizontal || it.fill == FillMethod::Vertical) && it.fillAmount < 1;
+    bool turned = Turned(it);
     Entry* e = spriteTexture(it, r);
     if (!e) return;
-    if (radial) return drawFan(it, e, r);
+    if (Radial(it)) return drawFan(it, e, r);
     Span span = FillSpan(it);
-    if (turned && trimmed) return drawQuad(it, e, r, span);
+    if (turned && Trimmed(it)) return drawQuad(it, e, r, span);
+    if (resampled(it)) return drawResampled(it, *e, r);
 
     SDL_Rect dst = SpanRect(r, span);
     if (dst.w <= 0 || dst.h <= 0) return;
@@ -671,8 +791,8 @@ void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
         if (Scrolled(it) && it.fill == FillMethod::None) return copyScrolled(it, *e, dst);
         return copy(it, *e, src, dst.x, dst.y);
     }
-    // Turned (from its size class's raster), mirrored, or too big for a raster: the renderer
-    // scales, turns and mirrors the raster.
+    // Turned (from its size class's raster) or mirrored on a GPU, or too big for a raster: the
+    // renderer scales, turns and mirrors the raster.
     setMode(*e, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
     SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
@@ -685,6 +805,46 @@ void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     SDL_RenderCopyEx(r_, e->tex, &src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
 }
 
+bool SdlRenderer::resampled(const DrawItem& it) const {
+    return software_ && it.sprite && it.text.empty() && !Composed(it) && (Turned(it) || it.resized) && !Radial(it) &&
+           !Trimmed(it);
+}
+
+AffineMap SdlRenderer::resampling(const DrawItem& it, const SDL_Rect& r) {
+    PixelSize size = RasterSize(it, r);
+    Vec2 pivot{static_cast<float>(Px(it.pivot.x)), static_cast<float>(Px(it.pivot.y))};
+    return AffineMap(size.w, size.h, Box(r), pivot, DrawnAngle(it), it.flipX, it.flipY);
+}
+
+void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rect& r) {
+    std::string key = TurnedKey(it);
+    auto found = turned_.find(key);
+    if (found == turned_.end()) {
+        if (raster.pixels.empty()) {  // first drawn upright: its raster again, as the texture has it
+            raster.pixels.resize(static_cast<size_t>(raster.w) * raster.h);
+            RasterizeArgb(*it.sprite, raster.w, raster.h, 0, false, false, raster.pixels.data(), raster.w * 4);
+            BleedEdges(raster.pixels.data(), raster.w, raster.h, raster.w * 4);
+            raster.bytes += raster.pixels.size() * 4;
+            bytes_ += raster.pixels.size() * 4;
+        }
+        // Worked out at the origin: the same texture serves the item wherever it moves.
+        SDL_Rect at{0, 0, r.w, r.h};
+        AffineMap map = resampling(it, at);
+        PixelBox box = map.Covers(Box(raster.visible));
+        Entry e;
+        if (!box.empty()) {
+            ArgbView src{raster.pixels.data(), raster.w, raster.h, raster.w};
+            e = makeEntry(
+                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false, false);
+            e.at = {box.x, box.y};
+        }
+        found = turned_.emplace(std::move(key), e).first;
+    }
+    Entry& e = found->second;
+    e.lastUsed = frame_;
+    if (e.tex) copy(it, e, {0, 0, e.w, e.h}, r.x + e.at.x, r.y + e.at.y);
+}
+
 void SdlRenderer::setMode(Entry& e, SDL_BlendMode mode) {
     if (e.mode == mode) return;
     SDL_SetTextureBlendMode(e.tex, mode);
@@ -694,7 +854,7 @@ void SdlRenderer::setMode(Entry& e, SDL_BlendMode mode) {
 void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y) {
     Uint8 r = Byte(it.tint.r), g = Byte(it.tint.g), b = Byte(it.tint.b), alpha = Byte(it.tint.a);
     auto piece = [&](SDL_Texture* tex, const SDL_Rect& part, int ox, int oy) {
-        SDL_Rect p = Intersect(part, src);
+        SDL_Rect p = Intersect(Intersect(part, src), e.visible);  // fully transparent pixels change nothing
         if (p.w <= 0 || p.h <= 0) return;
         SDL_Rect from{p.x - ox, p.y - oy, p.w, p.h}, to{x + p.x - src.x, y + p.y - src.y, p.w, p.h};
         SDL_RenderCopy(r_, tex, &from, &to);
@@ -779,9 +939,7 @@ void SdlRenderer::drawText(const DrawItem& it, const SDL_Rect& r) {
         turned.pivot = {r.x + it.pivot.x - dst.x, r.y + it.pivot.y - dst.y};
         return drawQuad(turned, e, dst, Span{});
     }
-    SDL_SetTextureColorMod(e->tex, Byte(it.tint.r), Byte(it.tint.g), Byte(it.tint.b));
-    SDL_SetTextureAlphaMod(e->tex, Byte(it.tint.a));
-    SDL_RenderCopy(r_, e->tex, nullptr, &dst);
+    copy(it, *e, {0, 0, e->w, e->h}, dst.x, dst.y);
 }
 
 void SdlRenderer::copyScrolled(const DrawItem& it, Entry& e, const SDL_Rect& dst) {
@@ -854,14 +1012,15 @@ void SdlRenderer::evict() {
             map.erase(oldest);
         }
     };
-    // A composed texture not drawn this frame has moved or changed: it is not met again.
-    for (auto i = composed_.begin(); i != composed_.end();)
-        if (i->second.lastUsed < frame_) {
-            destroy(i->second);
-            i = composed_.erase(i);
-        } else {
-            ++i;
-        }
+    // A composed or resampled texture not drawn this frame has moved or changed: it is not met again.
+    for (auto* map : {&composed_, &turned_})
+        for (auto i = map->begin(); i != map->end();)
+            if (i->second.lastUsed < frame_) {
+                destroy(i->second);
+                i = map->erase(i);
+            } else {
+                ++i;
+            }
     sweep(texts_, [&] { return texts_.size() > kMaxTexts || bytes_ > budget_; });
     sweep(sprites_, [&] { return bytes_ > budget_; });
 }

@@ -2,11 +2,14 @@
 // Draws a DrawList with an SDL_Renderer: the window's, or an off-screen software one.
 //
 // Sprites are rasterized per size and never per angle or mirroring. An upright item has a raster
-// of exactly its pixel size and is a straight, unscaled copy (the software renderer scales and
-// turns pixels several times slower, and blurrier, than it copies them); a turned one is drawn
-// from its size class's raster (SizeClass: steps of about 3 %), which the renderer scales, turns
-// and mirrors, so a swaying, breathing character keeps a handful of rasters instead of one per
-// frame. The cache is bounded by bytes (a few screens' worth), least recently drawn first.
+// of exactly its pixel size and is a straight, unscaled copy of its visible part (the software
+// renderer scales and turns pixels several times slower, and blurrier, than it copies them); a
+// turned one is drawn from its size class's raster (SizeClass: steps of about 3 %), and a rig's
+// part, whose size changes every frame, from a coarser one (ResizedClass), scaled, turned and
+// mirrored on the way (by the GPU, or in the software renderer by our own resampling into a
+// texture kept while the item stays put), so a swaying, breathing character keeps a handful of
+// rasters instead of one per frame. The cache is bounded by bytes (a few screens' worth), least
+// recently drawn first.
 //
 // Every drawing decision (pixel rounding, raster sizes, blend modes) is made here from the item
 // alone, never from the target or from what earlier frames left in the cache, so the software
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/RasterPrep.h"
+#include "engine/render/Resample.h"
 
 namespace tt {
 
@@ -37,6 +42,10 @@ struct UvSpan {
 // The raster side for an item side of `side` pixels: exact up to 64, then rounded up to steps
 // of 1/32 of the power of two below it (2 pixels from 64, 4 from 128, 8 from 256, ...).
 int SizeClass(int side);
+// The raster side for a side of an item whose size keeps changing (DrawItem::resized): exact up
+// to 8, then the next of a ladder of steps of 1/8 (8, 9, 11, 13, 15, 17, 20, ...), so that a
+// squash and stretch of a few per cent, in both directions at once, meets a handful of rasters.
+int ResizedClass(int side);
 
 class SdlRenderer {
 public:
@@ -63,14 +72,21 @@ public:
     static constexpr size_t kDefaultBudget = 16u << 20;
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
     void ClearCache();
-    // Drops every texture the last Draw did not use: what the previous scene alone needed.
+    // Drops every texture the last Draw did not use: what the previous scene alone needed (and
+    // any rasters made ahead that the new scene's first frame did not take).
     void ReleaseUnused();
+    // Makes the sprite rasters `list` needs and the cache lacks, on a worker thread now, for the
+    // frame that draws them later (the first frame of a scene loading in the background): that
+    // frame copies them in. At most the cache budget's worth; text and masked items are left out.
+    void Prepare(const DrawList& list);
+    void WaitForPrepared() { prep_.WaitIdle(); }  // tests
 
     struct Stats {
         int spriteRasters = 0;  // sprite textures made (since creation)
         int textRasters = 0;    // text textures made
         size_t cachedBytes = 0;
         size_t cachedTextures = 0;
+        int preparedRasters = 0;  // sprite textures copied from a raster made ahead (Prepare)
     };
     Stats stats() const;
 
@@ -85,6 +101,10 @@ private:
         SDL_Texture* coreTex = nullptr;
         bool opaque = false;  // every pixel
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_Rect visible{};  // around the pixels that are not fully transparent: all a copy draws
+        // The software renderer's turned sprites are resampled on the CPU from this copy of the raster.
+        std::vector<uint32_t> pixels;
+        SDL_Point at{};  // a turned sprite's resampled texture: its place from the item's top-left
         size_t bytes = 0;
         uint64_t lastUsed = 0;
     };
@@ -96,8 +116,11 @@ private:
     Entry* spriteTexture(const DrawItem& it, const SDL_Rect& r);
     Entry* textTexture(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
     void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
-    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes).
-    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint);
+    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); keepPixels also
+    // keeps them in memory (Entry::pixels); bleed colours the transparent pixels at the edges
+    // (BleedEdges) for a raster that will be resampled.
+    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool keepPixels = false,
+                    bool bleed = true);
     void destroy(Entry& e);
     void setClip(const std::optional<Rect>& clip);
     // Draws items [from, to) of the list inside `region` only (everywhere when null); from > 0
@@ -113,6 +136,14 @@ private:
     bool coversAll(const DrawList& list);
     void drawSolid(const DrawItem& it, const SDL_Rect& r);
     void drawSprite(const DrawItem& it, const SDL_Rect& r);
+    // A turned or mirrored sprite in the software renderer: its raster resampled on the CPU
+    // (AffineMap) into a texture of its own, kept while the item is drawn the same way in
+    // consecutive frames (a rig's resting parts, a pose that rounds to the same pixels), and
+    // copied like an upright sprite. Every pixel is sampled on its own, so cutting the item (a
+    // changed rectangle) changes none.
+    bool resampled(const DrawItem& it) const;
+    static AffineMap resampling(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
+    void drawResampled(const DrawItem& it, Entry& raster, const SDL_Rect& r);
     void drawText(const DrawItem& it, const SDL_Rect& r);
     static SDL_Rect textRect(const DrawItem& it, const SDL_Rect& r, const Entry& e);  // where a text's raster goes
     // Sprites shown only inside or outside their masks, and scrolled pictures that are mirrored:
@@ -133,14 +164,18 @@ private:
     std::map<SpriteKey, Entry> sprites_;
     std::map<TextKey, Entry> texts_;
     std::map<std::string, Entry> composed_;
+    std::map<std::string, Entry> turned_;  // drawResampled's
     size_t budget_ = kDefaultBudget;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
-    int spriteRasters_ = 0, textRasters_ = 0;
+    int spriteRasters_ = 0, textRasters_ = 0, preparedRasters_ = 0;
+    RasterPrep prep_;
     bool clipOn_ = false;
     SDL_Rect clip_{};
     const SDL_Rect* region_ = nullptr;    // what drawRegion is limited to
     bool keepsPixels_ = true;
+    bool software_ = false;            // SDL's software renderer: pixels are drawn by the CPU
+
     // DrawChanges keeps the items below the changes drawn in a screen-sized texture (when
     // there are a few of them to save redrawing).
     static constexpr size_t kMinBackdropItems = 3;

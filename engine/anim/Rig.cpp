@@ -198,6 +198,7 @@ std::optional<Rig> ParseRig(const Value& v, const std::string& where, const std:
         sprite.svg = rig.svg;
         sprite.svgPart = id;
         sprite.svgBox = extent;
+        sprite.stretch = true;
         sprite.size = {extent.w, extent.h};
         sprite.id = SpriteRegistry::NewId();
         rig.parts.push_back({id, pb->second, std::move(sprite)});

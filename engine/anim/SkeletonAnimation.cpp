@@ -195,6 +195,7 @@ void SkeletonPlayer::AppendRigParts(const Affine& localToScreen, Rect box, int s
         item.tint = tint;
         PlaceQuad(localToScreen * toLocal * bone * mirror, {e.x, -(e.y + e.h), e.w, e.h}, screenHeight, item);
         item.angle = std::round(item.angle);  // whole degrees: turned rasters are reused
+        item.resized = true;                  // bones squash and stretch it
         out.push_back(std::move(item));
     }
 }

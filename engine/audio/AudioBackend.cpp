@@ -15,8 +15,8 @@ AudioBackend* gBackend = nullptr;
 
 // The loading thread: runs while there is something to load. With nothing more to do for
 // kLinger (a scene names its clips in one go, so the next usually comes at once) it lets the
-// soundfont go, gives the freed memory back to the system and ends; the next scene's clips
-// load the soundfont again on a new thread.
+// clips' soundfont go, gives the freed memory back to the system and ends; the next scene's
+// clips load the soundfont again on a new thread.
 class Loader {
 public:
     static constexpr auto kLinger = std::chrono::milliseconds(750);
@@ -34,26 +34,39 @@ public:
     void Push(const AudioClip* clip) {
         std::lock_guard lock(mu_);
         queue_.push_back(clip);
-        busy_ = true;
-        start();
+        startLocked();
     }
-    // Something was rendered off the thread (a clip played before it was ready): the thread
-    // lingers and lets the soundfont go as after its own work.
-    void Linger() {
+    // Next in line (after the soundfont, when it is still to load): a clip that plays already.
+    void PushFront(const AudioClip* clip) {
         std::lock_guard lock(mu_);
-        start();
+        auto at = queue_.begin();
+        if (at != queue_.end() && *at == nullptr) ++at;
+        queue_.insert(at, clip);
+        startLocked();
+    }
+    // While held, what is pushed waits in the queue and nothing runs.
+    void Hold(bool held) {
+        std::lock_guard lock(mu_);
+        held_ = held;
+        startLocked();
+    }
+    void DropClips() {
+        std::lock_guard lock(mu_);
+        std::erase_if(queue_, [](const AudioClip* c) { return c != nullptr; });
     }
     void Wait() {
         std::unique_lock lock(mu_);
-        idle_.wait(lock, [&] { return !busy_; });
+        idle_.wait(lock, [&] { return !busy_ && (queue_.empty() || held_); });
     }
 
 private:
-    void start() {  // mu_ held
+    bool runnable() const { return !held_ && !queue_.empty(); }  // mu_ held
+    void startLocked() {
         if (running_) {
-            work_.notify_all();
+            work_.notify_all();  // a lingering thread takes it
             return;
         }
+        if (!runnable()) return;
         if (thread_.joinable()) thread_.join();
         running_ = true;
         thread_ = std::thread([this] { Run(); });
@@ -63,15 +76,15 @@ private:
             const AudioClip* c;
             {
                 std::unique_lock lock(mu_);
-                if (queue_.empty()) {
-                    busy_ = false;
-                    idle_.notify_all();
-                    if (work_.wait_for(lock, kLinger, [&] { return !queue_.empty() || quit_; }) && !quit_) continue;
+                busy_ = false;
+                idle_.notify_all();
+                if (!work_.wait_for(lock, kLinger, [&] { return quit_ || runnable(); }) || quit_) {
                     running_ = false;  // a Push from now on joins this thread and starts another
                     break;
                 }
                 c = queue_.front();
                 queue_.pop_front();
+                busy_ = true;
             }
             if (!c) Synth::Shared().Load();
             else if (c->IsSong()) Audio::mixer().PrepareSong(*c);
@@ -83,9 +96,9 @@ private:
     std::mutex mu_;
     std::condition_variable idle_, work_;
     std::deque<const AudioClip*> queue_;  // nullptr: load the soundfont
-    bool busy_ = false;     // something queued or being loaded
     bool running_ = false;  // the thread runs (working or lingering)
-    bool quit_ = false;
+    bool busy_ = false;     // it is loading something
+    bool held_ = false, quit_ = false;
     std::thread thread_;
 };
 
@@ -105,11 +118,26 @@ void Audio::Prepare(const AudioClip& clip) {
     else clip.Prerender();
 }
 
-void Audio::Warm() {
+void Audio::Defer() {
     Loader& l = TheLoader();
+    l.Hold(true);
     if (l.on) return;
     l.on = true;
     l.Push(nullptr);
+}
+
+void Audio::Warm() {
+    Loader& l = TheLoader();
+    if (!l.on) {
+        l.on = true;
+        l.Push(nullptr);
+    }
+    l.Hold(false);
+}
+
+void Audio::ForgetQueuedClips() {
+    TheLoader().DropClips();
+    mixer().EndWaiting();
 }
 
 void Audio::WaitWarm() { TheLoader().Wait(); }
@@ -144,10 +172,11 @@ void Audio::SetBackend(AudioBackend* backend) {
 }
 
 int Audio::Play(const AudioClip* clip, float volume, bool loop, float pan) {
+    // With the loading thread on, a clip that is not ready waits for it rather than being made
+    // ready here, and goes first in its queue.
     Loader& l = TheLoader();
-    const bool ready = !clip || clip->IsSong() || clip->Rendered() || !Synth::RenderingEnabled();
-    int id = mixer().Play(clip, volume, loop, pan);
-    if (!ready && l.on) l.Linger();
+    int id = mixer().Play(clip, volume, loop, pan, l.on);
+    if (id && l.on && mixer().IsWaiting(id)) l.PushFront(clip);
     if (id && gBackend) gBackend->OnPlay(clip->name, id, volume, loop);
     return id;
 }

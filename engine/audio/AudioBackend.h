@@ -31,17 +31,26 @@ public:
     static int Play(const AudioClip* clip, float volume = 1, bool loop = false, float pan = 0);
     static void Stop(int voice);
     // Makes a clip ready to start at once: samples rendered, or a song's instruments loaded.
-    // Until Warm() has been called this happens at once; after it, on the loading thread.
+    // Until Defer() or Warm() has been called this happens at once; after it, on the loading
+    // thread.
     static void Prepare(const AudioClip& clip);
-    // Starts the loading thread: the soundfont loads there, and clips named later are prepared
-    // there in the order named. A clip played before it is ready is made ready on the spot.
-    // The window calls this before its first scene loads, so its first frame never waits for
-    // sound; headless runs never do, so they stay frame-exact. Shortly after its last job the
-    // thread lets the clips' soundfont go (the next clip to render loads it again) and ends;
-    // the songs' synthesizer loads with the first song a scene names.
+    // From now on the soundfont and the clips named are queued for the loading thread, which
+    // waits until Warm(). The window calls this before its first scene loads and Warm() once its
+    // first frame is shown, so that frame neither waits for sound nor shares the processor with
+    // its loading; headless runs call neither, so they stay frame-exact.
+    static void Defer();
+    // Starts the loading thread: the soundfont loads there, then what was queued, and clips
+    // named later are prepared there in the order named. A clip played before it is ready goes
+    // first, and its voice waits for it (Mixer::Play). Shortly after its last job the thread
+    // lets the clips' soundfont go (the next clip to render loads it again) and ends; the
+    // songs' synthesizer loads with the first song a scene names.
     static void Warm();
-    // Waits until the loading thread has nothing left to do (tests, benchmarks).
+    // Waits until the loading thread has nothing left to do (tests, benchmarks); while it is
+    // held back, nothing is loading.
     static void WaitWarm();
+    // Drops the clips waiting in the queue and ends the voices waiting for one (before the
+    // registry lets them go).
+    static void ForgetQueuedClips();
     // Makes the mixer and every clip run at `rate` (the sound device's own): rendered samples are
     // made again at that rate, the synthesizers reload. Only while nothing sounds; false (and
     // nothing changes) otherwise.

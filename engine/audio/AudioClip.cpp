@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 namespace tt {
@@ -50,6 +51,50 @@ bool ReadWav(const std::string& path, std::vector<float>& samples, std::string& 
     return true;
 }
 
+// The length in seconds of a plain WAV file from its header alone: integer PCM of 8 to 32 bits
+// or 32-bit float, 1 to 8 channels (also in the extensible form), the data chunk clipped to what
+// the file holds. False for anything else (compressed formats, a damaged header): those are
+// read whole to find out.
+bool WavHeaderLength(const std::string& path, double& seconds) {
+    std::ifstream in(path, std::ios::binary);
+    auto u32 = [](const unsigned char* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24; };
+    auto u16 = [](const unsigned char* b) { return static_cast<uint32_t>(b[0] | b[1] << 8); };
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return false;
+    uint32_t rate = 0, blockAlign = 0;
+    for (;;) {
+        unsigned char chunk[8];
+        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return false;
+        const uint32_t size = u32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char f[40] = {};
+            if (size < 16 || !in.read(reinterpret_cast<char*>(f), std::min<uint32_t>(size, sizeof f))) return false;
+            uint32_t tag = u16(f);
+            if (tag == 0xFFFE && size >= 26) tag = u16(f + 24);  // extensible: the sub-format's tag
+            const uint32_t channels = u16(f + 2), bits = u16(f + 14);
+            rate = u32(f + 4);
+            blockAlign = u16(f + 12);
+            const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool pcmFloat = tag == 3 && bits == 32;
+            if ((!pcm && !pcmFloat) || channels < 1 || channels > 8 || rate == 0 || blockAlign != channels * bits / 8)
+                return false;
+            if (size > sizeof f) in.seekg(size - sizeof f, std::ios::cur);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!blockAlign) return false;  // data before its format
+            const std::streamoff start = in.tellg();
+            in.seekg(0, std::ios::end);
+            const std::streamoff held = in.tellg() - start;
+            const uint64_t bytes = std::min<uint64_t>(size, static_cast<uint64_t>(std::max<std::streamoff>(held, 0)));
+            seconds = static_cast<double>(bytes / blockAlign) / rate;
+            return true;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);  // chunks are padded to an even size
+        }
+        if (!in) return false;
+    }
+}
+
 }  // namespace
 
 std::vector<float> Pcm::ToFloat() const {
@@ -80,6 +125,7 @@ int64_t AudioClip::Frames() const { return std::llround(length * AudioRate()); }
 AudioClip::Samples AudioClip::Data() const {
     std::lock_guard lock(DataMutex());
     if (data_ || song || !Synth::RenderingEnabled()) return data_;
+    made_ = true;
     if (recipe) {
         data_ = std::make_shared<const Pcm>(Pcm::FromFloat(Synth::Shared().Render(*recipe)));
     } else if (!file.empty()) {
@@ -95,10 +141,18 @@ bool AudioClip::Rendered() const {
     return data_ != nullptr;
 }
 
+bool AudioClip::TryData(Samples& out) const {
+    std::unique_lock lock(DataMutex(), std::try_to_lock);
+    if (!lock.owns_lock() || (!data_ && !made_)) return false;
+    out = data_;
+    return true;
+}
+
 bool AudioClip::Release() const {
     std::lock_guard lock(DataMutex());
     if (!data_ || (!recipe && file.empty())) return false;
     data_.reset();
+    made_ = false;
     return true;
 }
 
@@ -124,9 +178,16 @@ AudioClip AudioClip::FromSamples(std::string name, const std::vector<float>& int
 }
 
 bool AudioClip::FromWav(std::string name, const std::string& path, AudioClip& out, std::string& error) {
-    std::vector<float> samples;
-    if (!ReadWav(path, samples, error)) return false;
-    out = FromSamples(std::move(name), samples);
+    double seconds = 0;
+    if (WavHeaderLength(path, seconds)) {  // the samples are read when the clip is prepared
+        out = {};
+        out.name = std::move(name);
+        out.length = seconds;
+    } else {
+        std::vector<float> samples;
+        if (!ReadWav(path, samples, error)) return false;
+        out = FromSamples(std::move(name), samples);
+    }
     out.file = path;
     return true;
 }

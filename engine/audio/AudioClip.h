@@ -2,7 +2,7 @@
 // A sound the mixer can play: a name, a length known up front, and either samples or a song.
 //
 // Samples are kept compactly as 16-bit PCM, mono when both channels are the same: a recipe
-// renders them on first use (or at once by Prerender), a WAV file is read, or they are handed
+// renders them or a WAV file is read on first use (or at once by Prerender), or they are handed
 // over ready-made. A clip that can make its samples again (a recipe or a file) may Release them
 // when no scene uses it; a voice that plays them keeps them alive until it ends.
 //
@@ -54,19 +54,25 @@ struct AudioClip {
     Samples Data() const;
     void Prerender() const { (void)Data(); }
     bool Rendered() const;
+    // The samples when they have been made (or making them failed: null), without making them
+    // or waiting for a thread that is; false while they are still to come.
+    bool TryData(Samples& out) const;
     // Drops the samples when they can be made again; false when they cannot (or none are held).
     bool Release() const;
     size_t Bytes() const;  // samples held
 
     static AudioClip FromRecipe(std::string name, SynthRecipe recipe);
     static AudioClip FromSamples(std::string name, const std::vector<float>& interleaved);
-    // Any WAV SDL reads, converted to 48 kHz. False with the reason in error.
+    // Any WAV SDL reads, converted to the mixing rate. A plain PCM or float file is only looked
+    // at here (its length from the header) and read when the clip is prepared; any other is read
+    // at once. False with the reason in error.
     static bool FromWav(std::string name, const std::string& path, AudioClip& out, std::string& error);
     // A Standard MIDI File, played live. False with the reason (file and byte) in error.
     static bool FromMidi(std::string name, const std::string& path, AudioClip& out, std::string& error);
 
 private:
     mutable Samples data_;
+    mutable bool made_ = false;  // Data() has run (data_ may still be null: the file was unreadable)
 };
 
 }  // namespace tt

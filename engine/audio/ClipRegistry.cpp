@@ -179,6 +179,7 @@ int ClipRegistry::ReleaseExcept(const std::set<const AudioClip*>& keep) {
 
 void ClipRegistry::Clear() {
     Audio::WaitWarm();
+    Audio::ForgetQueuedClips();
     clips_.clear();
 }
 

@@ -59,14 +59,21 @@ void Mixer::PrepareSong(const AudioClip& clip) {
         if (clip.song->channels & (1u << c)) songs_->Pin(0, c == 9);
 }
 
-int Mixer::Play(const AudioClip* clip, float volume, bool loop, float pan) {
+int Mixer::Play(const AudioClip* clip, float volume, bool loop, float pan, bool waitIfUnready) {
     if (!clip) return 0;
     Voice v{};
     if (clip->song) {
-        PrepareSong(*clip);
+        bool ready = !waitIfUnready || !Synth::RenderingEnabled();
+        if (!ready) {
+            std::lock_guard lock(mu_);
+            ready = songs_ && songs_->Loaded();
+        }
+        if (ready) PrepareSong(*clip);
+        else v.waiting = clip;
         v.song = clip->song;
-    } else {
-        v.data = clip->Data();  // renders here, on the caller's thread, never in the callback
+    } else if (!waitIfUnready || !clip->TryData(v.data)) {
+        if (waitIfUnready) v.waiting = clip;
+        else v.data = clip->Data();  // renders here, on the caller's thread, never in the callback
     }
     v.total = clip->Frames();
     v.loopEnd = std::clamp<int64_t>(FrameOf(clip->LoopEnd()), 1, std::max<int64_t>(1, v.total));
@@ -75,7 +82,7 @@ int Mixer::Play(const AudioClip* clip, float volume, bool loop, float pan) {
     v.pan = std::clamp(pan, -1.0f, 1.0f);
     v.loop = loop;
     std::lock_guard lock(mu_);
-    if (v.song && songs_ && songs_->Loaded()) {
+    if (v.song && !v.waiting && songs_ && songs_->Loaded()) {
         v.slot = songs_->Acquire();
         if (v.slot < 0) Log::warn("audio: ", clip->name, ": ", SongSynth::kSlots, " songs play already; this one is silent");
     }
@@ -166,6 +173,22 @@ bool Mixer::IsPlaying(int id) const {
     std::lock_guard lock(mu_);
     const Voice* v = FindLocked(id);
     return v && v->Running();
+}
+
+bool Mixer::IsWaiting(int id) const {
+    std::lock_guard lock(mu_);
+    const Voice* v = FindLocked(id);
+    return v && v->waiting;
+}
+
+void Mixer::EndWaiting() {
+    std::lock_guard lock(mu_);
+    for (auto& v : voices_)
+        if (v.waiting) {
+            v.waiting = nullptr;
+            v.ended = true;
+            v.endedAt = clock_;
+        }
 }
 
 bool Mixer::IsPaused(int id) const {
@@ -315,7 +338,7 @@ void Mixer::MixSongs(float* out, int frames) {
     } songs[64];
     int count = 0;
     for (auto& v : voices_) {
-        if (!v.song || v.ended || v.quiet || count == 64) continue;
+        if (!v.song || v.waiting || v.ended || v.quiet || count == 64) continue;
         StepFade(v, frames);
         if (v.ended) continue;
         float toL, toR;
@@ -378,7 +401,7 @@ void Mixer::MixLocked(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
     MixSongs(out, frames);
     for (auto& v : voices_) {
-        if (v.song || v.ended || v.quiet) continue;
+        if (v.song || v.waiting || v.ended || v.quiet) continue;
         StepFade(v, frames);
         MixVoice(v, out, frames);
     }
@@ -413,7 +436,7 @@ void Mixer::Advance(double seconds, std::vector<float>* out) {
         } else {
             // Nothing is heard: voices move on exactly, and songs play no notes.
             for (auto& v : voices_) {
-                if (v.ended) continue;
+                if (v.ended || v.waiting) continue;
                 if (v.paused || v.stopping) {
                     v.quiet = true;
                     if (v.stopping) FreeSlot(v);
@@ -445,12 +468,39 @@ void Mixer::Advance(double seconds, std::vector<float>* out) {
     Update();
 }
 
+// Only the main thread adds and removes voices, so the waiting clips stay put between the locks.
+void Mixer::StartWaiting() {
+    std::vector<const AudioClip*> songs;
+    {
+        std::lock_guard lock(mu_);
+        for (auto& v : voices_) {
+            if (!v.waiting || v.stopping) continue;
+            if (v.song) {
+                if (songs_ && songs_->Loaded()) songs.push_back(v.waiting);
+            } else if (v.waiting->TryData(v.data)) {
+                v.avail = v.data ? std::min(v.data->Frames(), v.total) : 0;
+                v.waiting = nullptr;
+            }
+        }
+    }
+    if (songs.empty()) return;
+    for (const AudioClip* c : songs) PrepareSong(*c);  // its instruments; the synthesizer is there
+    std::lock_guard lock(mu_);
+    for (auto& v : voices_) {
+        if (!v.waiting || !v.song || v.stopping || !songs_ || !songs_->Loaded()) continue;
+        v.slot = songs_->Acquire();
+        if (v.slot < 0) Log::warn("audio: ", v.waiting->name, ": ", SongSynth::kSlots, " songs play already; this one is silent");
+        v.waiting = nullptr;
+    }
+}
+
 void Mixer::Update() {
+    StartWaiting();
     std::vector<Voice> ended;
     EndedFn fn;
     {
         std::lock_guard lock(mu_);
-        auto gone = [](const Voice& v) { return v.ended || (v.stopping && v.quiet); };
+        auto gone = [](const Voice& v) { return v.ended || (v.stopping && (v.quiet || v.waiting)); };
         for (auto& v : voices_)
             if (gone(v)) FreeSlot(v);  // a song paused, then stopped, still holds its slot
         auto it = std::stable_partition(voices_.begin(), voices_.end(), [&](const Voice& v) { return !gone(v); });

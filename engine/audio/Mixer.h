@@ -30,8 +30,14 @@ public:
 
     // ---- main thread
     // Starts the clip from its beginning; returns the voice id (> 0), or 0 for no clip.
-    // Renders a generated clip first if that has not happened yet. pan: -1 left .. 1 right.
-    int Play(const AudioClip* clip, float volume = 1, bool loop = false, float pan = 0);
+    // Renders a generated clip first if that has not happened yet (a song: loads the song
+    // synthesizer), unless `waitIfUnready`: then the voice waits, silent and in place, until
+    // another thread has made the clip ready (Update looks once a frame), and plays from there.
+    // pan: -1 left .. 1 right.
+    int Play(const AudioClip* clip, float volume = 1, bool loop = false, float pan = 0, bool waitIfUnready = false);
+    bool IsWaiting(int voice) const;  // started, its clip not ready yet
+    // Ends the voices still waiting for a clip (the clips are going).
+    void EndWaiting();
     void Stop(int voice);
     void StopAll();
     void Pause(int voice);
@@ -65,7 +71,8 @@ public:
     // Moves the clock and every voice on by exactly `seconds` (fractions of a frame carry over).
     // When out is given, the mix of that span is appended to it.
     void Advance(double seconds, std::vector<float>* out = nullptr);
-    // Retires voices that ended by themselves and reports each, with the time it ended.
+    // Starts the waiting voices whose clips are ready now; retires voices that ended by
+    // themselves and reports each, with the time it ended.
     void Update();
     void SetOnVoiceEnded(EndedFn fn);
 
@@ -78,6 +85,7 @@ private:
         int id;
         AudioClip::Samples data;  // holds the samples alive while the voice plays
         std::shared_ptr<const MidiSong> song;
+        const AudioClip* waiting = nullptr;  // the clip it waits for (Play with waitIfUnready)
         int slot = -1;            // the song's channels in the synthesizer
         size_t next = 0;          // the song's next event
         int64_t avail, total, loopEnd, pos = 0, endedAt = 0;
@@ -104,6 +112,7 @@ private:
     void DispatchDue(Voice& v, int64_t at);
     void FreeSlot(Voice& v);
     void MixLocked(float* out, int frames);
+    void StartWaiting();
 
     mutable std::mutex mu_;
     std::vector<Voice> voices_;

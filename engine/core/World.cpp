@@ -226,12 +226,13 @@ void World::refreshActivation(GameObject& go, bool parentActive) {
 }
 
 void World::OnActivationChanged(GameObject& go) {
+    if (rehearsing_) return;
     bool parentActive = go.parent_ ? go.parent_->activeInHierarchy_ : true;
     refreshActivation(go, parentActive);
 }
 
 void World::OnComponentEnabledChanged(Component& c) {
-    if (!c.gameObject_->activeInHierarchy_ || c.destroyed_) return;
+    if (!c.gameObject_->activeInHierarchy_ || c.destroyed_ || rehearsing_) return;
     if (c.enabled_) enableComponent(c);
     else disableComponent(c);
 }
@@ -239,7 +240,7 @@ void World::OnComponentEnabledChanged(Component& c) {
 void World::OnComponentAdded(Component& c) {
     if (!c.type_) c.type_ = TypeRegistry::Find(typeid(c));
     GameObject& go = *c.gameObject_;
-    if (!go.activeInHierarchy_) return;
+    if (!go.activeInHierarchy_ || rehearsing_) return;
     c.awoken_ = true;
     SafeCall(c, "Awake", [&c] { c.Awake(); });
     if (go.activeInHierarchy_ && c.enabled_ && !c.destroyed_) enableComponent(c);
@@ -386,6 +387,24 @@ bool World::LoadScene(int buildIndex) {
     return LoadScene(name);
 }
 
+namespace {
+// The preparation of a source that knows no better: the whole build happens at activation.
+class BuildAtFinish : public ScenePreparation {
+public:
+    BuildAtFinish(SceneSource& source, std::string name) : source_(source), name_(std::move(name)) {}
+    float Advance(double) override { return 1; }
+    bool Finish(Scene& scene) override { return source_.Build(name_, scene); }
+
+private:
+    SceneSource& source_;
+    std::string name_;
+};
+}  // namespace
+
+std::unique_ptr<ScenePreparation> SceneSource::Prepare(const std::string& name) {
+    return std::make_unique<BuildAtFinish>(*this, name);
+}
+
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = name;
@@ -394,19 +413,39 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
         op->isDone = true;  // never activates; the caller's screen stays usable
         return op;
     }
+    prepared_.reset();  // a load this one replaces: its objects never woke
+    preparation_ = source_->Prepare(name);
     async_ = op;
     return op;
 }
 
 void World::stepAsync() {
     if (!async_) return;
-    // Background loading advances a third of the way to 90 % per frame, then waits to be allowed.
-    if (async_->progress < 0.9f) async_->progress = std::min(0.9f, async_->progress + 0.3f);
-    if (async_->progress >= 0.9f && async_->allowSceneActivation) {
+    if (preparation_ && !prepared_) {
+        float done = preparation_->Advance(backgroundLoading_ ? kLoadSliceSeconds : -1.0);
+        async_->progress = 0.9f * std::clamp(done, 0.f, 1.f);
+        if (done >= 1) {
+            auto next = std::make_unique<Scene>();
+            next->name = async_->sceneName;
+            next->buildIndex = source_->BuildIndexOf(next->name);
+            bool built = preparation_->Finish(*next);
+            preparation_.reset();
+            if (!built) {
+                // Logged; the current scene stays. The operation ends short of 1.
+                Log::error("scene \"", next->name, "\" could not be built; staying in \"", active_->name, "\"");
+                async_->isDone = true;
+                async_.reset();
+                return;
+            }
+            prepared_ = std::move(next);
+            for (auto* sub : subsystems_) sub->OnScenePrepared(*prepared_);
+        }
+    }
+    if (prepared_ && async_->allowSceneActivation) {
         auto op = std::move(async_);
         async_.reset();
         pendingScene_.reset();
-        switchScene(op->sceneName);
+        installScene(std::move(prepared_));
         op->progress = 1;
         op->isDone = true;
     }
@@ -434,6 +473,11 @@ bool World::switchScene(const std::string& name) {
         Log::error("scene \"", name, "\" could not be built; staying in \"", active_->name, "\"");
         return false;
     }
+    installScene(std::move(next));
+    return true;
+}
+
+void World::installScene(std::unique_ptr<Scene> next) {
     unloadActive();
     active_ = std::move(next);
     Scene* s = active_.get();
@@ -444,7 +488,23 @@ bool World::switchScene(const std::string& name) {
     for (auto& r : s->roots) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (GameObject* g = r.get()) refreshActivation(*g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
-    return true;
+}
+
+void World::Rehearse(std::span<GameObject* const> roots, const std::function<void()>& f) {
+    std::vector<GameObject*> shown;
+    std::function<void(GameObject&, bool)> show = [&](GameObject& g, bool parentShown) {
+        if (!parentShown || !g.activeSelf_ || g.activeInHierarchy_) return;
+        g.activeInHierarchy_ = true;
+        shown.push_back(&g);
+        for (auto& c : g.children_) show(*c, true);
+    };
+    for (GameObject* r : roots)
+        if (r && !r->scene_) show(*r, true);
+    bool was = rehearsing_;
+    rehearsing_ = true;
+    f();
+    rehearsing_ = was;
+    for (GameObject* g : shown) g->activeInHierarchy_ = false;
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {
@@ -463,6 +523,8 @@ void World::DontDestroyOnLoad(GameObject* go) {
 void World::Clear() {
     pendingScene_.reset();
     async_.reset();
+    preparation_.reset();
+    prepared_.reset();
     for (auto* s : subsystems_) s->OnSceneUnloading(*active_);
     while (!active_->roots.empty()) destroyNow(active_->roots.back().get());
     while (!persistent_.roots.empty()) destroyNow(persistent_.roots.back().get());

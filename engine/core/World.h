@@ -15,7 +15,7 @@
 //  11. end of frame      sequences waiting for the end of the frame, then the modules'
 //                        EndOfFrame phase (UI layout, audio bookkeeping)
 //  12. destroys          objects and components destroyed during the frame
-//  13. background load   a scene loading in the background advances or activates
+//  13. background load   a scene loading in the background advances (a slice) or is swapped in
 //  14. scene switch      a pending scene load replaces the active scene
 // Drawing happens after Step, from the backend.
 #include <cstdint>
@@ -49,17 +49,34 @@ public:
     virtual void Run(Phase phase, float dt) = 0;
     // The active scene is about to be unloaded (its objects still exist).
     virtual void OnSceneUnloading(Scene&) {}
+    // A background load has built `next` (asleep, in no scene); it waits for its activation.
+    virtual void OnScenePrepared(Scene& /*next*/) {}
     // A fresh process starts (scenario `restart`): forget everything.
     virtual void OnReset() {}
 };
 
-// A scene loaded in the background.
+// A scene loaded in the background. Progress is the share of the preparation done (reading,
+// then building the objects), scaled to 0.9; at 0.9 the scene is ready and waits for
+// allowSceneActivation; activating it only swaps it in (progress 1, isDone).
 class AsyncOperation {
 public:
     float progress = 0;               // rises to 0.9, then 1 once activated
     bool allowSceneActivation = true;
     bool isDone = false;
     std::string sceneName;
+};
+
+// A scene being made ready before it is shown: its data read (on a worker thread, touching no
+// objects) and its objects built, asleep and in no scene, a slice at a time on the main thread.
+class ScenePreparation {
+public:
+    virtual ~ScenePreparation() = default;  // stops and waits for any worker
+    // Does a slice of the work on the calling (main) thread, about `budgetSeconds` of it; with a
+    // negative budget all of it, waiting for the worker. Returns the share done, 0..1.
+    virtual float Advance(double budgetSeconds) = 0;
+    // Once Advance returned 1: hands over the built roots (not yet awake). False if the scene
+    // could not be built (logged by the source).
+    virtual bool Finish(Scene& scene) = 0;
 };
 
 // Turns scene data into objects; provided by the content module.
@@ -71,6 +88,9 @@ public:
     virtual int BuildIndexOf(const std::string& name) const = 0;  // -1 when not in the build list
     // Fills scene.roots; errors are logged by the source. False if the scene cannot be built.
     virtual bool Build(const std::string& name, Scene& scene) = 0;
+    // A preparation of the scene for a background load; by default one that builds it all in
+    // Finish.
+    virtual std::unique_ptr<ScenePreparation> Prepare(const std::string& name);
 };
 
 // Engine modules register a subsystem factory once (TT_ENGINE_MODULE); every world creates and
@@ -120,12 +140,25 @@ public:
     // (logged; the current scene stays).
     bool LoadScene(const std::string& name);
     bool LoadScene(int buildIndex);
-    // Loads in the background; activation waits for allowSceneActivation at 90 %.
+    // Loads in the background; activation waits for allowSceneActivation at 90 %. One load runs
+    // at a time: a second call replaces the first, which never completes.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Whether background loads spread their work over frames and a worker thread (the window),
+    // or do it all in their first frame (the default: headless runs stay frame-exact, the
+    // scene being ready at 90 % in the frame of the call).
+    void SetBackgroundLoading(bool on) { backgroundLoading_ = on; }
+    bool backgroundLoading() const { return backgroundLoading_; }
+    // The main thread's share of a frame a background load may take.
+    static constexpr double kLoadSliceSeconds = 0.004;
     // Loads the scene now (used at start-up and by tests); false when it does not exist or cannot
     // be built (the current scene stays).
     bool LoadSceneImmediate(const std::string& name);
     bool scenePending() const { return pendingScene_.has_value() || async_ != nullptr; }
+    // Runs f with the trees under `roots` (built, asleep, in no scene: a look ahead at a scene
+    // still to come) shown as they will be once woken: their activation flags are set for the
+    // call only and no hook runs, not even for a component added meanwhile. Nothing may keep
+    // them.
+    void Rehearse(std::span<GameObject* const> roots, const std::function<void()>& f);
     void DontDestroyOnLoad(GameObject* go);
     // Unloads everything, persistent objects included (process end).
     void Clear();
@@ -165,6 +198,7 @@ private:
     void destroyNow(GameObject* go);
     void destroyComponentNow(Component* c);
     bool switchScene(const std::string& name);
+    void installScene(std::unique_ptr<Scene> next);
     void stepAsync();
     void unloadActive();
 
@@ -176,6 +210,10 @@ private:
     SceneSource* source_ = nullptr;
     std::optional<std::string> pendingScene_;
     std::shared_ptr<AsyncOperation> async_;
+    std::unique_ptr<ScenePreparation> preparation_;  // async_'s, until it is swapped in
+    std::unique_ptr<Scene> prepared_;                // built by preparation_, waiting for activation
+    bool backgroundLoading_ = false;
+    bool rehearsing_ = false;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Component*> behaviours_;  // enabled components of active objects, in enable order
     std::vector<Ref<GameObject>> destroyQueue_;

@@ -42,6 +42,9 @@ struct DrawItem {
     MaskMode mask = MaskMode::None;
     int maskSet = -1;                 // index into DrawList::maskSets (an empty set when -1)
     Vec2 uvOffset;                    // scrolling picture: the sprite shifted by this much of its size, wrapping
+    // Its size changes from frame to frame (a rig's part on its bones): drawn from its size
+    // class's raster, scaled, like a turned sprite, instead of a raster at every size it passes.
+    bool resized = false;
 
     bool operator==(const DrawItem&) const = default;
 };

@@ -401,13 +401,13 @@ void PaintPixels(cairo_t* cr, const Image& src, int w, int h) {
     cairo_surface_destroy(from);
 }
 
-// The picture fills the box when the shapes agree (a part, or a sprite at its own proportions
-// rounded to whole pixels); otherwise it is fitted and centred, never stretched.
+// The picture fills the box when the shapes agree (a sprite at its own proportions rounded to
+// whole pixels) or when it is a rig's part; otherwise it is fitted and centred, never stretched.
 void PaintSvg(cairo_t* cr, const Sprite& s, int w, int h) {
     Rect box = s.svgBox;
     double bw = w, bh = h;
     double scale = std::min(w / box.w, h / box.h);
-    if (std::fabs(w / box.w - h / box.h) > 0.02 * scale) {
+    if (!s.stretch && std::fabs(w / box.w - h / box.h) > 0.02 * scale) {
         bw = box.w * scale, bh = box.h * scale;
         cairo_translate(cr, (w - bw) / 2, (h - bh) / 2);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
@@ -95,18 +96,20 @@ struct Placed {
     int hierarchy;
 };
 
+// The enabled drawables of an object, numbered in hierarchy order.
+void addDrawables(GameObject& go, int index, std::vector<Placed>& out) {
+    for (auto& comp : go.components()) {
+        Component* c = comp.get();
+        if (!c->enabled() || c->destroyed()) continue;
+        if (auto* d = dynamic_cast<const Drawable*>(c)) out.push_back({d, index});
+    }
+}
+
 // Every enabled drawable of the active objects, in hierarchy order.
 std::vector<Placed> drawables() {
     std::vector<Placed> out;
     int index = 0;
-    World::current().ForEachObject([&](GameObject& go) {
-        ++index;
-        for (auto& comp : go.components()) {
-            Component* c = comp.get();
-            if (!c->enabled() || c->destroyed()) continue;
-            if (auto* d = dynamic_cast<const Drawable*>(c)) out.push_back({d, index});
-        }
-    }, false);
+    World::current().ForEachObject([&](GameObject& go) { addDrawables(go, ++index, out); }, false);
     return out;
 }
 
@@ -145,7 +148,9 @@ void appendVideoCards(DrawList& out) {
 
 }  // namespace
 
-void BuildDrawList(DrawList& out) {
+namespace {
+
+void build(DrawList& out, const std::vector<Camera*>& cameras, const std::vector<Placed>& all, bool videos) {
     out.width = Screen::width;
     out.height = Screen::height;
     out.items.clear();
@@ -153,10 +158,7 @@ void BuildDrawList(DrawList& out) {
     out.masks.clear();
     out.maskSets.clear();
     out.clear = {0, 0, 0, 1};
-    if (!World::exists()) return;
-    auto cameras = Camera::allCameras();
     if (!cameras.empty()) out.clear = cameras.front()->backgroundColor;
-    auto all = drawables();
     for (Camera* cam : cameras) {
         if (cam->clearBackground) {
             DrawItem bg;
@@ -168,9 +170,35 @@ void BuildDrawList(DrawList& out) {
         runPass(all, sink, out);
     }
     // A playing video covers the world; the overlay UI (skip buttons) stays above it.
-    appendVideoCards(out);
+    if (videos) appendVideoCards(out);
     DrawSink overlay(nullptr, out.width, out.height);
     runPass(all, overlay, out);
+}
+
+}  // namespace
+
+void BuildDrawList(DrawList& out) {
+    if (!World::exists()) {
+        build(out, {}, {}, false);
+        return;
+    }
+    build(out, Camera::allCameras(), drawables(), true);
+}
+
+void BuildDrawList(DrawList& out, std::span<GameObject* const> roots) {
+    std::vector<Placed> all;
+    std::vector<Camera*> cameras;
+    int index = 0;
+    std::function<void(GameObject&)> visit = [&](GameObject& go) {
+        if (!go.activeInHierarchy()) return;
+        addDrawables(go, ++index, all);
+        if (auto* cam = go.GetComponent<Camera>(); cam && cam->enabled()) cameras.push_back(cam);
+        for (auto& c : go.children()) visit(*c);
+    };
+    for (GameObject* r : roots)
+        if (r) visit(*r);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    build(out, cameras, all, false);
 }
 
 }  // namespace tt

@@ -1,8 +1,11 @@
 #include "engine/scene/Content.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
@@ -70,6 +73,7 @@ void loadBanks(const std::vector<fs::path>& bankFiles, std::vector<std::string>&
 bool Content::Load(const std::string& dir, std::vector<std::string>& errors) {
     dir_ = dir;
     build_.clear();
+    ++generation_;
     sceneCache_.clear();
     templateCache_.clear();
     sceneFiles_.clear();
@@ -306,12 +310,14 @@ int Content::BuildIndexOf(const std::string& name) const {
 
 void Content::AddSceneText(const std::string& name, const std::string& json, bool append) {
     sceneText_[name] = json;
+    ++generation_;
     sceneCache_.erase(name);
     if (append && !HasScene(name)) build_.push_back(name);
 }
 
 void Content::AddTemplateText(const std::string& path, const std::string& json) {
     templateText_[path] = json;
+    ++generation_;
     templateCache_.erase(path);
 }
 
@@ -701,6 +707,180 @@ bool Content::buildScene(const std::string& name, Scene& scene, std::vector<std:
 
 bool Content::Build(const std::string& name, Scene& scene) { return buildScene(name, scene, nullptr); }
 
+// ---- background preparation
+
+namespace {
+// What the worker reads: a copy of everything it needs, made on the main thread, so the worker
+// touches no member of the content and no object.
+struct ReadJob {
+    std::optional<std::string> sceneText;       // the scene's text when it lives in memory
+    std::string sceneFile;                      // else its file
+    bool sceneCached = false;
+    std::set<std::string> cachedTemplates;
+    std::map<std::string, std::string> templateTexts, templateFiles;
+    std::string dir;
+};
+struct ReadResult {
+    std::optional<Value> scene;
+    std::map<std::string, Value> templates;
+};
+
+// Parses a file or text; nullopt on any error (the build reads it again and reports it).
+std::optional<Value> readQuietly(const std::optional<std::string>& text, const std::string& file) {
+    JsonError err;
+    Value v = text ? ParseJson(*text, &err) : ReadJsonFile(file, &err);
+    if (!err.message.empty()) return std::nullopt;
+    return v;
+}
+
+// Every "template" path the data names: template instances and template prefab fields.
+void templatePaths(const Value& v, std::vector<std::string>& out) {
+    if (v.isArray()) {
+        for (auto& e : v.asArray()) templatePaths(e, out);
+    } else if (v.isObject()) {
+        for (auto& [k, e] : v.asObject()) {
+            if (k == "template" && e.isString()) out.push_back(e.asString());
+            else templatePaths(e, out);
+        }
+    }
+}
+
+void runRead(const ReadJob& job, ReadResult& out) {
+    std::vector<std::string> queue;
+    if (!job.sceneCached) {
+        out.scene = readQuietly(job.sceneText, job.sceneFile);
+        if (out.scene) templatePaths(*out.scene, queue);
+    }
+    std::set<std::string> seen = job.cachedTemplates;
+    while (!queue.empty()) {
+        std::string path = std::move(queue.back());
+        queue.pop_back();
+        if (!seen.insert(path).second) continue;
+        auto text = job.templateTexts.find(path);
+        auto file = job.templateFiles.find(path);
+        std::optional<Value> v =
+            readQuietly(text != job.templateTexts.end() ? std::optional<std::string>(text->second) : std::nullopt,
+                        file != job.templateFiles.end() ? file->second : job.dir + "/resources/" + path + ".json");
+        if (!v) continue;
+        templatePaths(*v, queue);
+        out.templates.emplace(path, std::move(*v));
+    }
+}
+}  // namespace
+
+class Content::Preparation : public ScenePreparation {
+public:
+    Preparation(Content& content, std::string name) : content_(content), name_(std::move(name)) {
+        if (auto t = content.sceneText_.find(name_); t != content.sceneText_.end()) job_.sceneText = t->second;
+        auto mounted = content.sceneFiles_.find(name_);
+        job_.sceneFile = mounted != content.sceneFiles_.end() ? mounted->second : content.dir_ + "/scenes/" + name_ + ".json";
+        job_.sceneCached = content.sceneCache_.count(name_) > 0;
+        for (auto& [k, _] : content.templateCache_) job_.cachedTemplates.insert(k);
+        job_.templateTexts = content.templateText_;
+        job_.templateFiles = content.templateFiles_;
+        job_.dir = content.dir_;
+        generation_ = content.generation_;
+    }
+    ~Preparation() override {
+        if (worker_.joinable()) worker_.join();
+    }
+
+    float Advance(double budget) override {
+        auto start = std::chrono::steady_clock::now();
+        if (state_ == State::Start) {
+            if (budget < 0) {
+                runRead(job_, read_);
+                state_ = State::Merge;
+            } else {
+                worker_ = std::thread([this] {
+                    runRead(job_, read_);
+                    readDone_.store(true, std::memory_order_release);
+                });
+                state_ = State::Reading;
+            }
+        }
+        if (state_ == State::Reading) {
+            if (budget >= 0 && !readDone_.load(std::memory_order_acquire)) return 0;
+            worker_.join();
+            state_ = State::Merge;
+        }
+        if (state_ == State::Merge) {
+            // Data that changed meanwhile (scenes and templates given as text) is read again.
+            if (generation_ == content_.generation_) {
+                if (read_.scene) content_.sceneCache_.emplace(name_, std::move(*read_.scene));
+                for (auto& [k, v] : read_.templates) content_.templateCache_.emplace(k, std::move(v));
+            }
+            read_ = {};
+            beginBuild();
+        }
+        while (state_ == State::Building) {
+            if (generation_ != content_.generation_) beginBuild();  // its data went: start over
+            if (state_ != State::Building) break;
+            if (next_ < objects_->size()) {
+                Builder b{content_, ctx_, stack_};
+                if (auto go = b.build((*objects_)[next_], "")) roots_.push_back(std::move(go));
+                ++next_;
+            }
+            if (next_ == objects_->size()) {
+                ctx_.runFixups();
+                state_ = State::Built;
+            } else if (budget >= 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budget) {
+                break;
+            }
+        }
+        if (state_ == State::Building) return 0.2f + 0.8f * static_cast<float>(next_) / static_cast<float>(objects_->size());
+        return 1;
+    }
+
+    bool Finish(Scene& scene) override {
+        if (state_ != State::Built) return false;
+        for (auto& r : roots_) scene.roots.push_back(std::move(r));
+        roots_.clear();
+        return true;
+    }
+
+private:
+    enum class State { Start, Reading, Merge, Building, Built, Failed };
+
+    void beginBuild() {
+        roots_.clear();
+        next_ = 0;
+        generation_ = content_.generation_;
+        std::string file;
+        const Value* data = content_.sceneData(name_, nullptr, file);
+        objects_ = data ? data->find("objects") : nullptr;
+        if (!data || !objects_ || !objects_->isArray()) {
+            if (data) Log::error(file, ": objects: expected a list of objects");
+            state_ = State::Failed;
+            return;
+        }
+        ctx_ = LoadContext();
+        ctx_.file = file;
+        ctx_.resolve = [this](const std::string& ref) { return findInRoots(roots_, ref); };
+        stack_.clear();
+        state_ = objects_->size() ? State::Building : State::Built;
+        if (state_ == State::Built) ctx_.runFixups();
+    }
+
+    Content& content_;
+    std::string name_;
+    State state_ = State::Start;
+    ReadJob job_;
+    ReadResult read_;  // the worker's until readDone_
+    std::atomic<bool> readDone_{false};
+    std::thread worker_;
+    uint64_t generation_ = 0;
+    const Value* objects_ = nullptr;
+    size_t next_ = 0;
+    LoadContext ctx_;
+    std::vector<std::string> stack_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+std::unique_ptr<ScenePreparation> Content::Prepare(const std::string& name) {
+    return std::make_unique<Preparation>(*this, name);
+}
+
 // ---- settings
 
 Value Content::Setting(const std::string& key) const {
@@ -724,6 +904,7 @@ std::string Content::SettingString(const std::string& key, const std::string& de
 
 int Content::ValidateAll(std::vector<std::string>& errors) {
     size_t before = errors.size();
+    AssetBanks::CompleteAll(errors);  // the entries left for their first use, with their errors here
     std::set<std::string> done;
     auto checkScene = [&](const std::string& name) {
         if (!done.insert(name).second) return;

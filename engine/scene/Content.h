@@ -31,6 +31,7 @@
 // a list whose n-th element the n-th record reads as "{place}". In the rest of the
 // object, a string "{field}" becomes that field's value (of its type), "{field}" inside a longer
 // string is replaced by its text, and "{#}" is the record's place in the list (0, 1, ...).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,6 +80,9 @@ public:
     std::string SceneNameAt(int buildIndex) const override;
     int BuildIndexOf(const std::string& name) const override;
     bool Build(const std::string& name, Scene& scene) override;
+    // Reads the scene's file and every template it names on a worker thread (pure data: no
+    // objects), then builds its roots a few at a time; errors are logged as Build logs them.
+    std::unique_ptr<ScenePreparation> Prepare(const std::string& name) override;
 
     // ---- templates (object templates by resource path)
     bool HasTemplate(const std::string& path) const;
@@ -109,6 +113,7 @@ private:
     const Value* sceneData(const std::string& name, std::vector<std::string>* errors, std::string& file);
     const Value* templateData(const std::string& path, std::vector<std::string>* errors, std::string& file);
     struct Builder;
+    class Preparation;
     bool buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors);
     std::unique_ptr<GameObject> buildTemplate(const std::string& path, LoadContext& outer, std::vector<std::string>& stack);
 
@@ -119,6 +124,7 @@ private:
     Value settings_;
     std::map<std::string, Value> sceneCache_, templateCache_;
     std::map<std::string, std::string> sceneText_, templateText_;
+    uint64_t generation_ = 0;  // changes whenever cached scene or template data may go
 };
 
 #define TT_REQUIRES_RESOURCE(path) \

@@ -61,6 +61,14 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent) {
     return World::current().Adopt(std::move(copy), parent);
 }
 
+std::vector<std::unique_ptr<GameObject>> CopyTrees(std::span<const GameObject* const> originals) {
+    Copier c;
+    std::vector<std::unique_ptr<GameObject>> out;
+    for (const GameObject* o : originals) out.push_back(c.tree(*o));
+    c.fields();
+    return out;
+}
+
 GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
     if (GameObject* go = prefab.object.get()) return Instantiate(*go, parent);
     if (!prefab.templatePath.empty() && Content::exists()) return Content::current().Instantiate(prefab.templatePath, parent);

@@ -13,13 +13,19 @@
 // A `Prefab` field names what to copy in scene data, either an object of the scene (or
 // template) by reference, "Stage/DancerModel", or a template by resource path,
 // {"template": "Dancers/Bunny"}.
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/reflect/Reflect.h"
 
 namespace tt {
 
 GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+// Copies of several trees at once, asleep and in no scene: references between them point to the
+// copies' counterparts.
+std::vector<std::unique_ptr<GameObject>> CopyTrees(std::span<const GameObject* const> originals);
 
 struct Prefab {
     Ref<GameObject> object;

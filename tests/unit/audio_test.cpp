@@ -405,6 +405,42 @@ TEST(AudioMixer, AdvanceEndsVoicesOnTheExactFrame) {
     EXPECT_NEAR(mixer.Time(), 0.1 + 75.0 / 60, 1e-12);
 }
 
+// A voice asked to wait for a clip that is not ready stays silent and in place, without making
+// the clip itself (another thread does), and plays from its start once the clip is there.
+TEST(AudioMixer, AVoiceWaitsForAClipMadeElsewhere) {
+    Mixer mixer;
+    AudioClip tone = AudioClip::FromRecipe("wait_tone", Recipe(R"({"tone": "sine", "from": "A4", "length": 0.5})"));
+    AudioClip other = AudioClip::FromRecipe("wait_other", Recipe(R"({"tone": "sine", "from": "C5", "length": 0.5})"));
+    AudioClip ready = Constant("wait_ready", 4800, 0.1f, 0.1f);
+    const int v = mixer.Play(&tone, 1, false, 0, true);
+    const int gone = mixer.Play(&other, 1, false, 0, true);
+    EXPECT_EQ(mixer.IsWaiting(mixer.Play(&ready, 1, false, 0, true)), false) << "a ready clip starts at once";
+    EXPECT_TRUE(mixer.IsWaiting(v));
+    EXPECT_TRUE(mixer.IsPlaying(v)) << "to the game it plays";
+    EXPECT_FALSE(mixer.Idle());
+    std::vector<float> out;
+    mixer.Advance(0.1, &out);
+    EXPECT_FALSE(tone.Rendered()) << "the mixer never makes a clip it was asked to wait for";
+    EXPECT_EQ(mixer.Position(v), 0.0);
+    mixer.Stop(gone);
+    mixer.Update();
+    EXPECT_FALSE(mixer.IsActive(gone)) << "a waiting voice that is stopped goes at once";
+
+    std::thread([&] { tone.Prerender(); }).join();
+    mixer.Update();
+    EXPECT_FALSE(mixer.IsWaiting(v));
+    out.clear();
+    mixer.Advance(0.1, &out);
+    EXPECT_NEAR(mixer.Position(v), 0.1, 1e-9);
+    EXPECT_GT(Rms(out), 0.1) << "the tone sounds from its start";
+
+    const int late = mixer.Play(&other, 1, false, 0, true);
+    mixer.EndWaiting();
+    mixer.Update();
+    EXPECT_FALSE(mixer.IsActive(late));
+    EXPECT_FALSE(other.Rendered());
+}
+
 // ---- registry
 
 // A mono 16-bit WAV at 22050 Hz: the loader must convert it to 48 kHz stereo.
@@ -464,6 +500,54 @@ TEST(AudioClips, BankLoadsRecipesAndWavsByNameOrPath) {
     fs::remove_all(dir);
 }
 
+// A plain WAV is only looked at when it loads (its length from the header) and read when the
+// clip is made; chunks it does not know are skipped, and a data chunk that claims more than the
+// file holds counts what is there.
+TEST(AudioClips, WavLengthComesFromTheHeaderAndTheSamplesLater) {
+    fs::path dir = fs::temp_directory_path() / "tt_audio_wav_header";
+    fs::create_directories(dir);
+    auto write = [&](const char* name, bool listChunk, uint32_t claimed, int frames) {
+        std::ofstream f(dir / name, std::ios::binary);
+        auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+        f.write("RIFF", 4), u32(0), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(2);
+        u32(22050), u32(22050 * 4), u16(4), u16(16);
+        if (listChunk) f.write("LIST", 4), u32(3), f.write("abc", 3), f.put(0);  // odd: padded
+        f.write("data", 4), u32(claimed);
+        for (int i = 0; i < frames; ++i) u16(uint16_t(int16_t(std::sin(i * 0.1) * 16000))), u16(0);
+        return (dir / name).string();
+    };
+    struct Case {
+        const char* name;
+        bool list;
+        uint32_t claimed;
+        int frames;
+        double seconds;
+    } cases[] = {
+        {"plain.wav", false, 22050 * 4, 22050, 1.0},
+        {"list.wav", true, 11025 * 4, 11025, 0.5},
+        {"short.wav", false, 0xFFFFFFF0u, 2205, 0.1},  // a streamed file whose length was never written
+    };
+    for (const Case& c : cases) {
+        AudioClip clip;
+        std::string err;
+        ASSERT_TRUE(AudioClip::FromWav(c.name, write(c.name, c.list, c.claimed, c.frames), clip, err)) << c.name << ": " << err;
+        EXPECT_NEAR(clip.length, c.seconds, 1e-9) << c.name;
+        EXPECT_FALSE(clip.Rendered()) << c.name << ": read at load";
+        AudioClip::Samples data = clip.Data();
+        ASSERT_TRUE(data) << c.name;
+        EXPECT_NEAR(double(data->Frames()), double(clip.Frames()), 2) << c.name;
+        EXPECT_EQ(data->channels, 2) << c.name;
+        EXPECT_GT(Rms(data->ToFloat()), 0.1) << c.name;
+    }
+    std::ofstream(dir / "words.wav") << "not a sound";
+    AudioClip clip;
+    std::string err;
+    EXPECT_FALSE(AudioClip::FromWav("words", (dir / "words.wav").string(), clip, err));
+    EXPECT_NE(err.find("words.wav"), std::string::npos) << err;
+    fs::remove_all(dir);
+}
+
 TEST(AudioClips, CompactSamplesAndReleaseWhatNoSceneNames) {
     ClipRegistry reg;
     std::vector<std::string> errors;
@@ -513,8 +597,8 @@ TEST(AudioClips, ANewRateRendersEveryClipAgainOnlyWhileNothingSounds) {
 }
 
 // The window's loading thread: clips render there, and once it has had nothing to do for a
-// moment the soundfont (some 9 MB) is let go; a clip rendered later loads it again and sounds
-// the same, and a clip the thread never saw, rendered at its first play, lets it go again too.
+// moment the soundfont (some 9 MB) is let go; a clip rendered later (here one played before it
+// was prepared) loads it again, sounds the same, and the soundfont goes again after it.
 TEST(AudioLoading, TheSoundFontGoesWhenTheLoadingThreadIsIdleAndComesBackAlike) {
     if (!HaveSoundFont()) GTEST_SKIP() << "no soundfont at " << Synth::kDefaultSoundFont;
     auto unloaded = [] {
@@ -531,7 +615,8 @@ TEST(AudioLoading, TheSoundFontGoesWhenTheLoadingThreadIsIdleAndComesBackAlike) 
     EXPECT_FALSE(later->Rendered());
     ASSERT_TRUE(unloaded());
 
-    int voice = Audio::Play(later);  // not prepared: rendered here, the soundfont loaded again
+    int voice = Audio::Play(later);  // not prepared: the thread renders it, loading the soundfont again
+    Audio::WaitWarm();
     EXPECT_TRUE(later->Rendered());
     const std::vector<float> a = first->Data()->ToFloat(), b = later->Data()->ToFloat();
     ASSERT_EQ(a.size(), b.size());

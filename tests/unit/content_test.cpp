@@ -1,7 +1,9 @@
 // Scene data meets components: fields, references, bindings, templates and load errors.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -205,6 +207,54 @@ TEST_F(ContentTest, NestedTemplatesWithOverrides) {
     ASSERT_NE(extra, nullptr);
     EXPECT_TRUE(extra->activeInHierarchy());
     EXPECT_EQ(content.Instantiate("Bits/Nothing"), nullptr);
+}
+
+// A background load reads on a worker thread and builds between frames: until it is allowed the
+// new objects are nowhere in the world; references between roots built in different slices
+// resolve; a scene whose text changes meanwhile is built from the new text; a broken one ends
+// the operation short of 1 and the current scene stays.
+TEST_F(ContentTest, BackgroundLoadsBuildAsleepAndSwapInWhenAllowed) {
+    world.SetBackgroundLoading(true);
+    content.AddTemplateText("Bits/Wheel", R"({"name": "Wheel", "children": [{"name": "Hub"}]})");
+    std::string roots;
+    for (int i = 0; i < 300; ++i) roots += R"({"template": "Bits/Wheel", "name": "W)" + std::to_string(i) + R"("},)";
+    content.AddSceneText("Here", R"({"objects": [{"name": "Old"}]})");
+    content.AddSceneText("Road", R"({"objects": [{"name": "First", "components": [{"type": "Probe", "other": "Last/Hub"}]},)" +
+                                     roots + R"({"template": "Bits/Wheel", "name": "Last"}]})");
+    content.AddSceneText("Broken", R"({"objects": [ {"name": )");
+    ASSERT_TRUE(world.LoadSceneImmediate("Here"));
+    auto run = [&](const std::shared_ptr<AsyncOperation>& op, const char* stays) {
+        for (int i = 0; i < 5000 && op->progress < 0.9f && !op->isDone; ++i) {
+            world.Step(1 / 60.f);
+            if (op->isDone) break;
+            EXPECT_NE(world.Find(stays), nullptr);
+            EXPECT_EQ(world.Find("Last"), nullptr);
+            if (op->progress < 0.9f) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    auto op = world.LoadSceneAsync("Road");
+    op->allowSceneActivation = false;
+    run(op, "Old");
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    op->allowSceneActivation = true;
+    world.Step(1 / 60.f);
+    EXPECT_TRUE(op->isDone);
+    ASSERT_NE(world.Find("First"), nullptr);
+    EXPECT_EQ(world.Find("First")->GetComponent<Probe>()->other.get(), world.Find("Last/Hub"));
+    EXPECT_TRUE(world.Find("Last/Hub")->activeInHierarchy());
+
+    op = world.LoadSceneAsync("Here");
+    content.AddSceneText("Here", R"({"objects": [{"name": "New"}]})");  // while it reads
+    world.Find("Last")->name = "Road's last";
+    run(op, "First");
+    EXPECT_TRUE(op->isDone);
+    EXPECT_NE(world.Find("New"), nullptr);
+
+    op = world.LoadSceneAsync("Broken");
+    run(op, "New");
+    EXPECT_TRUE(op->isDone);
+    EXPECT_LT(op->progress, 1.f);
+    EXPECT_EQ(world.activeScene().name, "Here");
 }
 
 TEST_F(ContentTest, TemplateThatContainsItselfIsAnError) {

@@ -517,7 +517,7 @@ TEST(Renderer, DrawingOnlyTheChangesGivesTheFullPicture) {
         DrawItem h = Item(&hill, {-20, 150, 360, 120});
         DrawItem c1 = Item(&card, {30, 60, 90, 120});
         DrawItem c2 = Item(&card, {200, 60, 90, 120});
-        c2.angle = 8;  // turned: resampled, so a change next to it redraws it whole
+        c2.angle = 8;  // turned: resampled pixel by pixel, so a change next to it may cut it
         DrawItem b1 = Item(&buddy, {45 + 4 * t, 80 - 3 * t, 60 + 2 * t, 60 - t});  // breathing
         DrawItem b2 = Item(&buddy, {215, 90, 60, 60}, {1, 1, 1, 1 - 0.2f * t});
         b2.angle = 20 * t;  // swaying over the turned card
@@ -544,6 +544,49 @@ TEST(Renderer, DrawingOnlyTheChangesGivesTheFullPicture) {
         int differ = 0;
         for (int i = 0; i < 320 * 240; ++i) differ += (got[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
         EXPECT_EQ(differ, 0) << "t " << t << ": pixels unlike a full draw";
+    }
+}
+
+// A rig's frame: a part that moves by less than a pixel redraws nothing; an eyelid shown for a
+// blink (the list one item longer) and hidden again redraws only around it, and the picture is
+// a full draw's each time.
+TEST(Renderer, ASubPixelMoveRedrawsNothingAndABlinkOnlyItsPlace) {
+    Sprite sky = MustParse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF"})");
+    Sprite body = MustParse(R"({"shape": "ellipse", "size": [120, 90], "fill": "#FFFFFF", "outline": "#9A7FD1",
+        "outlineWidth": 6})");
+    Sprite eye = MustParse(R"({"shape": "circle", "size": [20, 20], "fill": "#2B2340"})");
+    Sprite lid = MustParse(R"({"shape": "ellipse", "size": [24, 14], "fill": "#F1E9FF"})");
+    auto frame = [&](float dx, float squash, bool blink) {
+        DrawItem b = Item(&body, {100 + dx, 100, 120 * squash, 90 / squash});
+        b.resized = true;
+        b.angle = -2;
+        b.pivot = {b.dst.w / 2, b.dst.h};
+        DrawItem e = Item(&eye, {180 + dx, 120, 20, 20});
+        e.resized = true;
+        DrawList l = List(320, 240, {Item(&sky, {0, 0, 320, 240}), Item(&sky, {0, 200, 320, 40}, {0.5f, 0.8f, 0.4f, 1}), b, e});
+        if (blink) {
+            DrawItem l2 = Item(&lid, {178 + dx, 123, 24, 14});
+            l2.resized = true;
+            l.items.push_back(l2);
+        }
+        l.items.push_back(Item(&eye, {20, 20, 20, 20}));  // above the rig: shifted by the eyelid
+        return l;
+    };
+    OffscreenCanvas window(320, 240);
+    SdlRenderer& drawer = window.drawer();
+    drawer.DrawChanges(frame(0, 1, false));
+    EXPECT_TRUE(drawer.DrawChanges(frame(0.2f, 1.001f, false)).empty()) << "the same pixels, nothing drawn";
+    for (auto [dx, squash, blink] : {std::tuple{0.2f, 1.001f, true}, {0.3f, 1.03f, true}, {0.3f, 1.03f, false}}) {
+        DrawList list = frame(dx, squash, blink);
+        long area = 0;
+        for (const SDL_Rect& r : drawer.DrawChanges(list)) area += static_cast<long>(r.w) * r.h;
+        EXPECT_GT(area, 0);
+        EXPECT_LT(area, 320 * 240 / 4) << "blink " << blink << ": the whole picture redrawn";
+        OffscreenCanvas full(320, 240);
+        full.Draw(list);
+        int differ = 0;
+        for (int i = 0; i < 320 * 240; ++i) differ += (window.pixels()[i] & 0xFFFFFF) != (full.pixels()[i] & 0xFFFFFF);
+        EXPECT_EQ(differ, 0) << "blink " << blink;
     }
 }
 

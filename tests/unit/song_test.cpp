@@ -269,6 +269,7 @@ TEST(SongPlayback, TheSongSynthesizerLivesOnlyWhileAScenePlaysSongs) {
     auto enter = [&](const char* scene) {
         ASSERT_TRUE(world.LoadSceneImmediate(scene));
         world.Step(1.0f / 60);
+        Audio::WaitWarm();  // with the loading thread on, the song is prepared there
     };
     enter("Band");
     EXPECT_GT(Audio::mixer().SongBytes(), 0u);

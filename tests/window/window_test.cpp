@@ -19,6 +19,7 @@
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
@@ -392,6 +393,46 @@ TEST_F(WindowTest, SoundDeviceMixesSmallBlocksAndANoteStartsInTheNextOne) {
     double started = now - pos;  // mixer time of the note's first sample
     EXPECT_GE(started, before - 1e-9) << "started before the frame that saw the click";
     EXPECT_LE(started, after + 1e-9) << "the note waited for a later block than the first after its frame";
+}
+
+// Nothing of the sound loads before the first frame is shown: a clip named then waits in the
+// loading thread's queue, and a note played then waits, silent, for that thread to make it, and
+// sounds from its start once it is there.
+TEST_F(WindowTest, SoundLoadsAfterTheFirstFrameAndAnEarlyNoteWaitsForIt) {
+    SynthRecipe recipe;
+    std::string err;
+    ASSERT_TRUE(ParseRecipe(ParseJson(R"({"tone": "sine", "from": "A4", "length": 1})"), recipe, err)) << err;
+    static AudioClip early = AudioClip::FromRecipe("window_early", recipe);
+    early.Release();
+    AppOptions opt;
+    opt.scene = "Demo";
+    opt.dataDir = (OutDir() / "data").string();
+    opt.freshData = true;
+    ASSERT_TRUE(app.Open(opt));
+    Audio::Prepare(early);
+    const int voice = Audio::Play(&early);
+    Mixer& mixer = Audio::mixer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(early.Rendered()) << "made before the first frame";
+    EXPECT_TRUE(mixer.IsWaiting(voice));
+    EXPECT_EQ(app.audioDevice(), 0u) << "the sound device opened before the first frame";
+
+    frame();
+    EXPECT_NE(app.audioDevice(), 0u);
+    double started = mixer.Time();  // before the frame that starts the voice
+    for (int i = 0; i < 300 && mixer.IsWaiting(voice); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        started = mixer.Time();
+        frame();
+    }
+    ASSERT_FALSE(mixer.IsWaiting(voice)) << "the loading thread never made the clip";
+    EXPECT_TRUE(early.Rendered());
+    for (int i = 0; i < 200 && mixer.Position(voice) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SDL_LockAudioDevice(app.audioDevice());
+    const double pos = mixer.Position(voice), now = mixer.Time();
+    SDL_UnlockAudioDevice(app.audioDevice());
+    EXPECT_GT(pos, 0) << "the note never sounded";
+    EXPECT_LE(pos, now - started + 1e-9) << "it played while it waited";
 }
 
 // ---- pixels
