@@ -65,8 +65,9 @@ void BM_CategoryScreenPicturesCold(benchmark::State& state) {
 }
 BENCHMARK(BM_CategoryScreenPicturesCold)->Unit(benchmark::kMillisecond);
 
-// What pictures add to start-up: the content's sprite banks read and check every SVG they
-// name while the content loads (librsvg parses each when it is first drawn).
+// Reading and checking every SVG picture: what the sprite and rig banks cost when every entry is
+// used (--validate-content; a start reads only its first scene's, BM_ContentLoad). librsvg
+// parses each when it is first drawn.
 void BM_LoadEveryPicture(benchmark::State& state) {
     std::vector<std::string> files;
     for (auto& [_, path] : tt::ArtFiles(TT_SOURCE_DIR "/content")) files.push_back(path);
