@@ -233,10 +233,12 @@ const std::vector<int>* MaskSetOf(const DrawItem& it, const DrawList& list) {
 
 // Everything that decides a composed item's pixels, positions relative to the item: a sprite
 // moving with its masks meets its texture again.
-// Everything that decides a resampled sprite's pixels but its tint and place.
+// Everything that decides a resampled sprite's pixels but its tint and place (the pivot only
+// matters to a turn).
 std::string TurnedKey(const DrawItem& it) {
     std::string key;
-    AppendKey(key, it, Px(it.pivot.x), Px(it.pivot.y));
+    bool turned = DrawnAngle(it) != 0;
+    AppendKey(key, it, turned ? Px(it.pivot.x) : 0, turned ? Px(it.pivot.y) : 0);
     return key;
 }
 
@@ -593,8 +595,7 @@ bool SameDrawing(const DrawItem& a, const DrawItem& b) {
         return false;
     if (!a.sprite) return a.angle == b.angle && (a.angle == 0 || a.pivot == b.pivot);  // a turned solid is geometry
     if (DrawnAngle(a) != DrawnAngle(b)) return false;
-    bool upright = !Turned(a) && !a.resized;
-    return upright || (Px(a.pivot.x) == Px(b.pivot.x) && Px(a.pivot.y) == Px(b.pivot.y));
+    return DrawnAngle(a) == 0 || (Px(a.pivot.x) == Px(b.pivot.x) && Px(a.pivot.y) == Px(b.pivot.y));
 }
 
 // Overlapping (or nearly touching) rectangles become one, and no more than a few remain:
@@ -808,8 +809,9 @@ bool SdlRenderer::resampled(const DrawItem& it) const {
 
 AffineMap SdlRenderer::resampling(const DrawItem& it, const SDL_Rect& r) {
     PixelSize size = RasterSize(it, r);
-    Vec2 pivot{static_cast<float>(Px(it.pivot.x)), static_cast<float>(Px(it.pivot.y))};
-    return AffineMap(size.w, size.h, Box(r), pivot, DrawnAngle(it), it.flipX, it.flipY);
+    float angle = DrawnAngle(it);
+    Vec2 pivot = angle == 0 ? Vec2{} : Vec2{static_cast<float>(Px(it.pivot.x)), static_cast<float>(Px(it.pivot.y))};
+    return AffineMap(size.w, size.h, Box(r), pivot, angle, it.flipX, it.flipY);
 }
 
 void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rect& r) {
