@@ -290,6 +290,11 @@ int SizeClass(int side) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // A software window draws into the window's own surface: opaque pixels kept in its format
+    // are copied to it as they are, not converted pixel by pixel.
+    SDL_Window* window = software_ ? SDL_RenderGetWindow(r_) : nullptr;
+    SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (screen && screen->format->format == SDL_PIXELFORMAT_RGB888) opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -336,7 +341,7 @@ void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
         backdrop_ = nullptr;
     }
     if (!backdrop_) {
-        backdrop_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+        backdrop_ = SDL_CreateTexture(r_, opaqueFormat_, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
         if (!backdrop_) return;  // then every change is drawn from the bottom up
         SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
         backdropW_ = list.width, backdropH_ = list.height;
@@ -396,7 +401,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     // of the cache right before the blended rims read it back; an odd width keeps plain copies.
     if (c.w % 4 == 0) --c.w;
     if (!e.opaque && c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h) {
-        e.coreTex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+        e.coreTex = SDL_CreateTexture(r_, opaqueFormat_, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
         if (e.coreTex) {
             SDL_UpdateTexture(e.coreTex, nullptr,
                               reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(c.y) * pitch + c.x * 4, pitch);
