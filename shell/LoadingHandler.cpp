@@ -58,7 +58,10 @@ Sequence LoadingHandler::LoadTarget() {
     if (!NotSwitchTheScene && _LoadsceneName && !_LoadsceneName->empty()) {
         Log::info("loading screen: leaving \"", Scene_Assiatnt::SoundCall.value_or(""), "\" for \"", *_LoadsceneName,
                   "\"");
-        World::current().LoadSceneAsync(*_LoadsceneName);  // a missing scene is logged and the screen stays
+        // A missing scene is logged and the screen stays. The panel covers the old scene until
+        // the new one is in, however many frames its preparation takes.
+        auto op = World::current().LoadSceneAsync(*_LoadsceneName);
+        while (!op->isDone) co_await NextFrame();
     }
     // Releasing unused resources finishes by the next frame; the panel closes after it.
     co_await NextFrame();

@@ -287,7 +287,7 @@ int SizeClass(int side) {
     return (side + step - 1) / step * step;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), prep_(BleedEdges) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     // A software window draws into the window's own surface: opaque pixels kept in its format
@@ -458,13 +458,17 @@ SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_R
         auto [id, w, h] = key;
         ++spriteRasters_;
         const Sprite& s = *item.sprite;
+        std::vector<uint32_t> ahead = prep_.Take(id, w, h);  // made ahead, edges bled
+        if (!ahead.empty()) ++preparedRasters_;
         Entry e = makeEntry(
             w, h,
             [&](uint32_t* px, int pitch) {
-                if (prep_.Take(id, w, h, px, pitch)) ++preparedRasters_;
-                else RasterizeArgb(s, w, h, 0, false, false, px, pitch);
+                if (ahead.empty()) return RasterizeArgb(s, w, h, 0, false, false, px, pitch);
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                                ahead.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
             },
-            software_ && (Turned(item) || item.resized));
+            software_ && (Turned(item) || item.resized), ahead.empty());
         it = sprites_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;

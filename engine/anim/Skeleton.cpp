@@ -165,16 +165,21 @@ const SkeletonData* Skeletons::Add(SkeletonData d) { return store().Add(std::mov
 
 void Skeletons::LoadSection(const Value& section, const std::string& file, std::vector<std::string>& errors) {
     // Pictures are relative to the content folder, the parent of the bank's folder.
+    // A rig reads its picture: it is parsed when first found.
     std::string contentDir = std::filesystem::path(file).parent_path().parent_path().string();
-    store().LoadSection(section, file, "skeletons", errors,
-                        [&](const std::string& name, const Value& v, const std::string& where, std::vector<std::string>& e) {
-                            return ParseSkeletonData(name, v, where, e, contentDir);
-                        });
+    store().LoadSection(
+        section, file, "skeletons", errors,
+        [contentDir](const std::string& name, const Value& v, const std::string& where, std::vector<std::string>& e) {
+            return ParseSkeletonData(name, v, where, e, contentDir);
+        },
+        [](const Value& v) { return v.isObject() && v.find("svg"); });
 }
+
+void Skeletons::Complete(std::vector<std::string>& errors) { store().Complete(errors); }
 
 void Skeletons::Clear() { store().Clear(); }
 
-TT_ASSET_BANK("skeletons", Skeletons::LoadSection, Skeletons::Clear);
+TT_ASSET_BANK("skeletons", Skeletons::LoadSection, Skeletons::Clear, Skeletons::Complete);
 
 // ---- motion
 

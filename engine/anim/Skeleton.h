@@ -102,7 +102,10 @@ class Skeletons {
 public:
     static const SkeletonData* Find(const std::string& name);
     static const SkeletonData* Add(SkeletonData d);  // replaces in place
+    // Rigs (skeletons with "svg") are parsed when first found; Complete parses the rest now,
+    // appending their errors.
     static void LoadSection(const Value& section, const std::string& file, std::vector<std::string>& errors);
+    static void Complete(std::vector<std::string>& errors);
     static void Clear();
 };
 

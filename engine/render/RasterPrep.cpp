@@ -1,7 +1,5 @@
 #include "engine/render/RasterPrep.h"
 
-#include <cstring>
-
 #include "engine/render/Raster.h"
 
 namespace tt {
@@ -41,24 +39,19 @@ void RasterPrep::run() {
         }
         std::vector<uint32_t> px(static_cast<size_t>(job.w) * job.h);
         RasterizeArgb(job.sprite, job.w, job.h, 0, false, false, px.data(), job.w * 4);
+        if (finish_) finish_(px.data(), job.w, job.h, job.w * 4);
         std::lock_guard lock(mu_);
         if (epoch == epoch_) ready_[{job.sprite.id, job.w, job.h}] = std::move(px);
     }
 }
 
-bool RasterPrep::Take(uint64_t id, int w, int h, uint32_t* pixels, int pitch) {
-    std::vector<uint32_t> px;
-    {
-        std::lock_guard lock(mu_);
-        auto it = ready_.find({id, w, h});
-        if (it == ready_.end()) return false;
-        px = std::move(it->second);
-        ready_.erase(it);
-    }
-    for (int y = 0; y < h; ++y)
-        std::memcpy(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, px.data() + static_cast<size_t>(y) * w,
-                    static_cast<size_t>(w) * 4);
-    return true;
+std::vector<uint32_t> RasterPrep::Take(uint64_t id, int w, int h) {
+    std::lock_guard lock(mu_);
+    auto it = ready_.find({id, w, h});
+    if (it == ready_.end()) return {};
+    std::vector<uint32_t> px = std::move(it->second);
+    ready_.erase(it);
+    return px;
 }
 
 void RasterPrep::Clear() {

@@ -4,7 +4,7 @@
 //
 // The worker shares nothing with the main thread but the SVG documents, which lock themselves:
 // each job carries its own copy of the sprite. Rasters are the straight RasterizeArgb pixels of
-// the sprite at w x h, upright (0xAARRGGBB words, w a row).
+// the sprite at w x h, upright (0xAARRGGBB words, w a row), then finished as the owner says.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,16 +24,19 @@ public:
         Sprite sprite;
         int w = 0, h = 0;
     };
-    RasterPrep() = default;
+    // What is done to a raster after it is made (pixels, w, h, pitch in bytes): a pure function,
+    // run on the worker.
+    using Finish = void (*)(uint32_t*, int, int, int);
+    explicit RasterPrep(Finish finish = nullptr) : finish_(finish) {}
     RasterPrep(const RasterPrep&) = delete;
     RasterPrep& operator=(const RasterPrep&) = delete;
     ~RasterPrep();  // drops what is queued and waits for the raster being made
 
     // Queues rasters to make; the worker runs while there are some, then ends.
     void Add(std::vector<Job> jobs);
-    // The raster of sprite `id` at w x h, when it is made: copied into `pixels` (`pitch` bytes a
-    // row) and forgotten. False when it is not (yet) there.
-    bool Take(uint64_t id, int w, int h, uint32_t* pixels, int pitch);
+    // The raster of sprite `id` at w x h, finished, when it is made (w pixels a row; it is
+    // forgotten here); empty when it is not (yet) there.
+    std::vector<uint32_t> Take(uint64_t id, int w, int h);
     // Forgets everything queued or made.
     void Clear();
     size_t ready() const;  // rasters made and not taken
@@ -43,6 +46,7 @@ private:
     using Key = std::tuple<uint64_t, int, int>;
     void run();
 
+    Finish finish_;
     mutable std::mutex mu_;
     std::condition_variable idle_;
     std::deque<Job> queue_;

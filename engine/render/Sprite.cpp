@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "engine/core/Log.h"
 #include "engine/render/Raster.h"
 #include "engine/render/Svg.h"
 #include "engine/scene/Assets.h"
@@ -291,26 +292,52 @@ void SpriteRegistry::LoadSection(const Value& section, const std::string& file, 
     }
     std::string dir = contentDir_;
     if (dir.empty()) dir = std::filesystem::path(file).parent_path().parent_path().string();
+    std::lock_guard lock(mutex_);
     for (auto& [name, def] : section.asObject()) {
-        std::string err;
-        auto s = ParseSprite(def, file + ": sprites." + name, &err, dir);
-        if (!s) {
-            errors.push_back(err);
-            continue;
-        }
-        s->name = name;
-        Add(std::move(*s));
+        pending_[name] = {def, file + ": sprites." + name, dir};
+        if (!def.isObject() || !(def.find("svg") || def.find("png"))) parseLocked(name, errors);
     }
+}
+
+void SpriteRegistry::parseLocked(const std::string& name, std::vector<std::string>& errors) const {
+    auto p = pending_.find(name);
+    if (p == pending_.end()) return;
+    std::string err;
+    auto s = ParseSprite(p->second.def, p->second.where, &err, p->second.dir);
+    if (!s) {
+        errors.push_back(err);
+    } else {
+        s->name = p->first;
+        addLocked(std::move(*s));
+    }
+    pending_.erase(p);
+}
+
+void SpriteRegistry::Complete(std::vector<std::string>& errors) {
+    std::lock_guard lock(mutex_);
+    while (!pending_.empty()) parseLocked(std::string(pending_.begin()->first), errors);
 }
 
 uint64_t SpriteRegistry::NewId() { return NextSpriteId(); }
 
 const Sprite* SpriteRegistry::Find(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    if (pending_.count(name)) {
+        std::vector<std::string> errors;
+        parseLocked(name, errors);
+        for (auto& e : errors) Log::error(e);
+    }
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : it->second.get();
 }
 
 const Sprite* SpriteRegistry::Add(Sprite s) {
+    std::lock_guard lock(mutex_);
+    pending_.erase(s.name);
+    return addLocked(std::move(s));
+}
+
+const Sprite* SpriteRegistry::addLocked(Sprite s) const {
     if (s.id == 0) s.id = NextSpriteId();
     auto& slot = sprites_[s.name];
     if (slot)
@@ -320,13 +347,25 @@ const Sprite* SpriteRegistry::Add(Sprite s) {
     return slot.get();
 }
 
-void SpriteRegistry::Clear() { sprites_.clear(); }
+void SpriteRegistry::Clear() {
+    std::lock_guard lock(mutex_);
+    pending_.clear();
+    sprites_.clear();
+}
+
+size_t SpriteRegistry::size() const {
+    std::lock_guard lock(mutex_);
+    size_t n = sprites_.size();
+    for (auto& [name, _] : pending_) n += !sprites_.count(name);
+    return n;
+}
 
 TT_ASSET_BANK(
     "sprites",
     [](const Value& section, const std::string& file, std::vector<std::string>& errors) {
         SpriteRegistry::global().LoadSection(section, file, errors);
     },
-    [] { SpriteRegistry::global().Clear(); });
+    [] { SpriteRegistry::global().Clear(); },
+    [](std::vector<std::string>& errors) { SpriteRegistry::global().Complete(errors); });
 
 }  // namespace tt

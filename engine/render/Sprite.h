@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,10 +95,14 @@ public:
 
     // {"sprites": {"name": {...}, ...}} from `file`. PNG paths are relative to the content folder,
     // taken as the parent of the folder holding `file` (content/assets/x.json -> content/) unless
-    // set with setContentDir. A bad sprite is reported and skipped; the others load.
+    // set with setContentDir. A bad sprite is reported and skipped; the others load. Sprites
+    // drawn from a picture file (svg, png) are read when first found, so that starting reads only
+    // the pictures its first scene shows: their errors are logged then (or appended by Complete).
     void LoadBank(const Value& bank, const std::string& file, std::vector<std::string>& errors);
     // One bank section ({"name": {...}, ...}) as the asset bank loader receives it.
     void LoadSection(const Value& section, const std::string& file, std::vector<std::string>& errors);
+    // Reads every sprite left for its first use, appending their errors (the content validator).
+    void Complete(std::vector<std::string>& errors);
 
     const Sprite* Find(const std::string& name) const;
     // A fresh sprite id, for sprites built in code.
@@ -106,12 +111,22 @@ public:
     // stays valid and the new id makes caches draw it afresh). Valid until Clear().
     const Sprite* Add(Sprite s);
     void Clear();
-    size_t size() const { return sprites_.size(); }
+    size_t size() const;
 
     void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
 
 private:
-    std::map<std::string, std::unique_ptr<Sprite>> sprites_;
+    struct Pending {
+        Value def;
+        std::string where, dir;
+    };
+    // A pending sprite parsed into the registry; its errors appended. Callers hold mutex_.
+    void parseLocked(const std::string& name, std::vector<std::string>& errors) const;
+    const Sprite* addLocked(Sprite s) const;
+
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, Pending> pending_;  // picture sprites not yet read
+    mutable std::map<std::string, std::unique_ptr<Sprite>> sprites_;
     std::string contentDir_;
 };
 

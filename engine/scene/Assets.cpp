@@ -7,6 +7,7 @@ namespace {
 struct Bank {
     BankLoader load;
     std::function<void()> clear;
+    std::function<void(std::vector<std::string>&)> complete;
 };
 std::map<std::string, Bank>& banks() {
     static std::map<std::string, Bank> b;
@@ -14,8 +15,9 @@ std::map<std::string, Bank>& banks() {
 }
 }  // namespace
 
-bool AssetBanks::Register(const std::string& key, BankLoader loader, std::function<void()> clear) {
-    banks()[key] = {std::move(loader), std::move(clear)};
+bool AssetBanks::Register(const std::string& key, BankLoader loader, std::function<void()> clear,
+                          std::function<void(std::vector<std::string>&)> complete) {
+    banks()[key] = {std::move(loader), std::move(clear), std::move(complete)};
     return true;
 }
 
@@ -33,6 +35,11 @@ std::vector<std::string> AssetBanks::Keys() {
 void AssetBanks::ClearAll() {
     for (auto& [_, b] : banks())
         if (b.clear) b.clear();
+}
+
+void AssetBanks::CompleteAll(std::vector<std::string>& errors) {
+    for (auto& [_, b] : banks())
+        if (b.complete) b.complete(errors);
 }
 
 }  // namespace tt

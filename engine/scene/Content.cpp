@@ -904,6 +904,7 @@ std::string Content::SettingString(const std::string& key, const std::string& de
 
 int Content::ValidateAll(std::vector<std::string>& errors) {
     size_t before = errors.size();
+    AssetBanks::CompleteAll(errors);  // the entries left for their first use, with their errors here
     std::set<std::string> done;
     auto checkScene = [&](const std::string& name) {
         if (!done.insert(name).second) return;

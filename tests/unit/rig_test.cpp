@@ -8,10 +8,12 @@
 
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Raster.h"
+#include "engine/scene/Assets.h"
 
 namespace tt {
 namespace {
@@ -167,6 +169,37 @@ TEST_F(RigTest, APartSquashedByItsBoneIsStretchedNotShrunk) {
     std::vector<uint32_t> px(40 * 2);
     RasterizeArgb(eyes.sprite, 40, 2, 0, false, false, px.data(), 40 * 4);
     for (int x : {0, 39}) EXPECT_EQ(px[40 + x] >> 24, 255u) << "column " << x;
+}
+
+// A rig reads its picture when it is first found, not when the bank loads; a broken one is
+// reported then (or by the validator's Complete), naming bank, skeleton and field.
+TEST_F(RigTest, RigsAreParsedWhenFirstFound) {
+    fs::create_directories(dir / "assets");
+    const std::string bank = (dir / "assets" / "skeletons.json").string();
+    std::string late = RigJson(kAnimations);
+    late.replace(late.find("rig.svg"), 7, "late.svg");
+    std::vector<std::string> errors, logged;
+    Log::Sink before = Log::setSink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
+    (*AssetBanks::Find("skeletons"))(ParseJson(R"({"LateRig": )" + late + R"(, "NoPicture": {"svg": "gone.svg",
+        "bones": [{"name": "a", "pivot": [0, 0]}], "animations": []}})"), bank, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    fs::copy_file(dir / "rig.svg", dir / "late.svg");
+    const SkeletonData* d = Skeletons::Find("LateRig");
+    ASSERT_TRUE(d && d->rig);
+    EXPECT_EQ(d->rig->parts.size(), 3u);
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(Skeletons::Find("NoPicture"), nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("skeletons.json: skeletons.NoPicture: svg: "), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("no such picture"), std::string::npos) << logged[0];
+
+    (*AssetBanks::Find("skeletons"))(ParseJson(R"({"NoPicture": {"svg": "gone.svg",
+        "bones": [{"name": "a", "pivot": [0, 0]}], "animations": []}})"), bank, errors);
+    AssetBanks::CompleteAll(errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("skeletons.NoPicture"), std::string::npos) << errors[0];
+    Log::setSink(before);
+    Skeletons::Clear();
 }
 
 TEST_F(RigTest, ErrorsNameMissingPartsAndBones) {

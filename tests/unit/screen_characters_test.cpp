@@ -1,6 +1,6 @@
-// The characters of the menus as rigs: their eyes close (eyelids come out, or the eyes squash
-// shut) only while "blink" plays by itself on its track, under which their breathing goes on on
-// track 0 (a tap's motion: tests/scenarios/category_cards_alive.scn).
+// The characters of the splash intro and the menus as rigs: their eyes close (eyelids come out,
+// or the eyes squash shut) only while "blink" plays by itself on its track, under which their
+// breathing goes on on track 0 (a tap's motion: tests/scenarios/category_cards_alive.scn).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,6 +21,10 @@ struct ScreenCharacters {
 };
 
 const ScreenCharacters kScreens[] = {
+    // the intro the splash plays
+    {"Splash",
+     {"Canvas/VideoPlayer/Drum", "Canvas/VideoPlayer/Duck", "Canvas/VideoPlayer/Note",
+      "Canvas/VideoPlayer/Star"}},
     // the cards on screen when it opens, and the Match star
     {"SelectionScreenWithCards",
      {"Canvas/Strip/Content/Slot0/PlayAlong", "Canvas/Strip/Content/Slot1/Musiquarium",
@@ -58,7 +62,7 @@ TEST_P(CharactersBlink, EyesCloseOnlyWhileTheCharacterBlinks) {
     Screen::width = 1280;
     Screen::height = 800;
     ASSERT_TRUE(world.LoadSceneImmediate(screen.scene));
-    std::map<std::string, int> closedFrames, blinkStarts;
+    std::map<std::string, int> shownFrames, closedFrames, blinkStarts;
     for (const std::string& path : screen.characters) {
         SkeletonGraphic* c = Character(path);
         ASSERT_NE(c, nullptr) << path;
@@ -78,6 +82,8 @@ TEST_P(CharactersBlink, EyesCloseOnlyWhileTheCharacterBlinks) {
             for (const DrawItem& item : dl.items)
                 for (const RigPart& part : rig.parts)
                     if (item.sprite == &part.sprite) ++(ShowsClosedEyes(part, item) ? closed : rest);
+            if (!rest && !closed) continue;  // not on the screen yet (the splash's characters come in)
+            ++shownFrames[path];
             ASSERT_GT(rest, 0) << path << " frame " << f << ": the character itself is drawn";
             if (!closed) continue;
             ++closedFrames[path];
@@ -87,6 +93,7 @@ TEST_P(CharactersBlink, EyesCloseOnlyWhileTheCharacterBlinks) {
         }
     }
     for (const std::string& path : screen.characters) {
+        EXPECT_GT(shownFrames[path], kFrames * 3 / 4) << path << " is on the screen";
         EXPECT_GE(blinkStarts[path], 2) << path << " blinks every few seconds";
         EXPECT_GT(closedFrames[path], 0) << path << " shuts its eyes during a blink";
         EXPECT_LT(closedFrames[path], kFrames / 10) << path << " keeps its eyes open between blinks";

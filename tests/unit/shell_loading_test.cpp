@@ -1,8 +1,10 @@
 // Scene flow: the loading screen's target rules and timing, the home button, and the small
 // scene-switching components.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
@@ -100,6 +102,21 @@ TEST_F(LoadingTest, HomeSequenceLoadsAfterTwoSecondsAndLogs) {
     EXPECT_EQ(Analytics::Events()[0].name, "HomeButtonTapped");
     EXPECT_EQ(Analytics::Events()[0].params, (std::vector<std::pair<std::string, std::string>>{{"ActivityComplete", "false"}}));
     Seconds(0.1);
+    EXPECT_EQ(SceneName(), "SelectionScreenWithCards");
+}
+
+// In the window a load takes frames of its own: the panel covers the old scene until the new
+// one is in.
+TEST_F(LoadingTest, PanelStaysUntilABackgroundLoadIsIn) {
+    world.SetBackgroundLoading(true);
+    Enter("Room");
+    Show();
+    Seconds(1.9);
+    for (int i = 0; i < 5000 && SceneName() == "Room"; ++i) {
+        EXPECT_TRUE(PanelShown());
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     EXPECT_EQ(SceneName(), "SelectionScreenWithCards");
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/ArtTools.h"
+#include "engine/core/Log.h"
 #include "engine/render/Raster.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Svg.h"
@@ -139,6 +140,50 @@ TEST(SvgSprite, ErrorsNameTheFieldAndTheFile) {
         EXPECT_FALSE(ParseSprite(ParseJson(c.json), "t", &err));
         EXPECT_NE(err.find(c.expected), std::string::npos) << err;
     }
+}
+
+// A sprite drawn from a picture file is read when it is first found, not when its bank loads:
+// its errors are logged then, naming bank, sprite and file; the validator gets them all at once.
+TEST(SvgSprite, PictureSpritesAreReadWhenFirstFound) {
+    fs::path bad = Fixture("broken.svg", R"(<svg viewBox="0 0 4 4"><text>x</text></svg>)");
+    fs::path late = Fixture("late.svg", "");
+    fs::remove(late);
+    const std::string section = "{\"late\": {\"svg\": \"" + late.string() + "\"}, \"broken\": {\"svg\": \"" +
+                                bad.string() + "\"}, \"box\": {\"shape\": \"rect\", \"size\": [10, 10]}, " +
+                                "\"typo\": {\"shape\": \"rect\"}}";
+    std::vector<std::string> logged;
+    Log::Sink before = Log::setSink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
+    {
+        SpriteRegistry reg;
+        std::vector<std::string> errors;
+        reg.LoadSection(ParseJson(section), "bank.json", errors);
+        ASSERT_EQ(errors.size(), 1u) << "only the shape without a file is checked at once";
+        EXPECT_NE(errors[0].find("bank.json: sprites.typo: size: missing"), std::string::npos) << errors[0];
+        EXPECT_EQ(reg.size(), 3u);
+        std::ofstream(late) << kCard;  // there by the time it is first drawn
+        const Sprite* card = reg.Find("late");
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->size, (Vec2{200, 100}));
+        EXPECT_EQ(reg.Find("late"), card);
+        EXPECT_TRUE(logged.empty());
+        EXPECT_EQ(reg.Find("broken"), nullptr);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("bank.json: sprites.broken: svg: "), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find("broken.svg:1: <text> is outside"), std::string::npos) << logged[0];
+        EXPECT_EQ(reg.Find("broken"), nullptr);
+        EXPECT_EQ(logged.size(), 1u) << "reported once";
+    }
+    {
+        SpriteRegistry reg;
+        std::vector<std::string> errors;
+        reg.LoadSection(ParseJson(section), "bank.json", errors);
+        errors.clear();
+        reg.Complete(errors);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("bank.json: sprites.broken: svg: "), std::string::npos) << errors[0];
+        EXPECT_TRUE(reg.Find("late"));
+    }
+    Log::setSink(before);
 }
 
 TEST(ArtTools, ContactSheetShowsEachPictureAndMarksBrokenOnes) {
