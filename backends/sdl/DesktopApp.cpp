@@ -1,5 +1,6 @@
 #include "backends/sdl/DesktopApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@ extern char** environ;
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -295,6 +297,12 @@ bool DesktopApp::Open(const AppOptions& opt) {
     }
     firstFramePrep_ = std::make_unique<FirstFramePrep>(*drawer_);
     process_->world().AddSubsystem(firstFramePrep_.get());
+    // The first frame's pictures are rasterized two at a time: the renderer's worker starts from
+    // the top of the frame as it stands now, while the first frame draws from the bottom; each
+    // leaves to the other what the other has begun (RasterPrep::Take).
+    BuildDrawList(drawList_);
+    std::reverse(drawList_.items.begin(), drawList_.items.end());
+    drawer_->Prepare(drawList_);
     shotsDir_ = opt.shotsDir.empty() ? process_->options().dataDir + "/screenshots" : opt.shotsDir;
     shotCount_ = 0;
     running_ = true;
@@ -429,10 +437,12 @@ void DesktopApp::Draw() {
     if (Clock::now() < platform_->cardUntil) appendThankYouCard(drawList_);
     changed_ = drawer_->DrawChanges(drawList_);
     SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
-    // A new scene's first frame drew everything it uses; the rest belonged to the last one.
+    // A new scene's first frame drew everything it uses; the rest belonged to the last one (or,
+    // for the very first frame, was made ahead for a place the picture did not keep).
     std::string scene = World::exists() ? World::current().activeScene().name : "";
     if (scene != shownScene_) {
-        if (!shownScene_.empty()) drawer_->ReleaseUnused();
+        drawer_->ReleaseUnused();
+        ReleaseFreedMemory();
         shownScene_ = scene;
     }
 }

@@ -114,10 +114,18 @@ void BleedEdges(uint32_t* pixels, int w, int h, int pitch) {
     auto row = [&](int y) {
         return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
     };
+    // Most transparent pixels lie in wholly transparent surroundings: a row's columns that have
+    // a visible pixel in it or the rows beside it (near[x + 1]) find them in one pass. Bleeding
+    // leaves alpha alone, so the rows it has passed still say what is visible.
+    const std::vector<uint32_t> clear(static_cast<size_t>(w), 0);
+    std::vector<uint8_t> near(static_cast<size_t>(w) + 2, 0);
     for (int y = 0; y < h; ++y) {
         uint32_t* p = row(y);
+        const uint32_t* up = y > 0 ? row(y - 1) : clear.data();
+        const uint32_t* down = y + 1 < h ? row(y + 1) : clear.data();
+        for (int x = 0; x < w; ++x) near[x + 1] = ((p[x] | up[x] | down[x]) >> 24) != 0;
         for (int x = 0; x < w; ++x) {
-            if (p[x] >> 24) continue;
+            if ((p[x] >> 24) || !(near[x] | near[x + 1] | near[x + 2])) continue;
             uint32_t r = 0, g = 0, b = 0, n = 0;
             for (int dy = -1; dy <= 1; ++dy) {
                 if (y + dy < 0 || y + dy >= h) continue;

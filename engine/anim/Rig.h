@@ -18,9 +18,10 @@
 // Coordinates are the picture's viewBox units. A bone's "pivot" is where it turns and scales; its
 // rest pose is "rotate" (degrees, counter-clockwise), "translate" ([x, y], y up) and "scale". A
 // bone's pose is relative to its parent's. Each part belongs to one bone and is drawn where it
-// sits in the picture, moved by its bone; parts are painted in the picture's order. Parts the
-// picture hides with opacity="0" (closed eyelids, an open mouth) are drawn fully opaque when shown
-// and start hidden: their bone's rest pose is hidden.
+// sits in the picture, moved by its bone (and stretched, when the bone scales it unevenly: eyes
+// squashed shut); parts are painted in the picture's order. Parts the picture hides with
+// opacity="0" (closed eyelids, an open mouth) are drawn fully opaque when shown and start hidden:
+// their bone's rest pose is hidden.
 //
 // Keyframes are [time, value] or [time, value, "Ease"] (Ease.h names; the ease shapes the way from
 // the previous key to this one, Linear when absent). Channels: "rotate" (degrees added to the rest pose),

@@ -48,7 +48,11 @@ void RasterPrep::run() {
 std::vector<uint32_t> RasterPrep::Take(uint64_t id, int w, int h) {
     std::lock_guard lock(mu_);
     auto it = ready_.find({id, w, h});
-    if (it == ready_.end()) return {};
+    if (it == ready_.end()) {
+        // The caller makes it now: the worker need not.
+        std::erase_if(queue_, [&](const Job& j) { return j.sprite.id == id && j.w == w && j.h == h; });
+        return {};
+    }
     std::vector<uint32_t> px = std::move(it->second);
     ready_.erase(it);
     return px;

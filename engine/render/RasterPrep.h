@@ -35,7 +35,8 @@ public:
     // Queues rasters to make; the worker runs while there are some, then ends.
     void Add(std::vector<Job> jobs);
     // The raster of sprite `id` at w x h, finished, when it is made (w pixels a row; it is
-    // forgotten here); empty when it is not (yet) there.
+    // forgotten here); empty when it is not (yet) there, and then it is no longer made here (the
+    // caller makes it).
     std::vector<uint32_t> Take(uint64_t id, int w, int h);
     // Forgets everything queued or made.
     void Clear();

@@ -150,6 +150,9 @@ void CheckSvgSubset(const std::string& text, const std::string& name, std::vecto
             std::string value = raw ? raw : "";
             c.attribute(line, element, attr, value);
             if (attr == "id") {
+                // A rig's part and a gradient of one name would be one element to librsvg.
+                if (std::find(c.ids.begin(), c.ids.end(), value) != c.ids.end())
+                    c.fail(line, "id=\"" + value + "\" is taken by an earlier element");
                 c.ids.push_back(value);
                 if (IsGradient(element)) c.gradients.insert(value);
             }

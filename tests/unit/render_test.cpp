@@ -10,6 +10,7 @@
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Raster.h"
+#include "engine/render/RasterPrep.h"
 #include "engine/render/Sprite.h"
 
 namespace tt {
@@ -778,5 +779,27 @@ TEST(Raster, CornersStayRoundInABoxOfAnotherShape) {
     EXPECT_EQ(At(band, 30, 25).a, 0) << "a circle stays a circle, centred";
     EXPECT_EQ(At(band, 100, 25).a, 255);
 }
+// Rasters made ahead on the worker: a raster asked for before it is made is the caller's to
+// make, and the worker then leaves it (the window's first frame shares its pictures so).
+TEST(RasterPrepTest, ARasterAskedForBeforeItIsMadeIsLeftToTheCaller) {
+    auto rect = [](int side) {
+        std::string err;
+        auto s = ParseSprite(ParseJson("{\"shape\": \"circle\", \"size\": [" + std::to_string(side) + ", " +
+                                       std::to_string(side) + "]}"),
+                             "t", &err);
+        EXPECT_TRUE(s) << err;
+        return *s;
+    };
+    RasterPrep prep;
+    Sprite big = rect(2048), small = rect(16);
+    prep.Add({{big, 2048, 2048}, {small, 16, 16}});
+    const bool early = prep.Take(small.id, 16, 16).empty();  // most likely while the big one is made
+    prep.WaitIdle();
+    std::vector<uint32_t> later = prep.Take(small.id, 16, 16);
+    if (early) EXPECT_TRUE(later.empty()) << "made after the caller took it on";
+    EXPECT_EQ(prep.Take(big.id, 2048, 2048).size(), 2048u * 2048u);
+    EXPECT_EQ(prep.ready(), 0u);
+}
+
 }  // namespace
 }  // namespace tt

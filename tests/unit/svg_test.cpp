@@ -64,6 +64,7 @@ TEST(SvgSubset, RejectsEverythingOutsideItNamingLineAndThing) {
         {"<rect width='5' height='5' style='font-size:3px'/>", "style property \"font-size\""},
         {"<linearGradient id='a' href='http://x/y.svg#b'/>", "only #id"},
         {"<rect width='5' height='5'/>stray words", "text in a picture"},
+        {"<defs><linearGradient id='fish'/></defs><g id='fish'/>", "id=\"fish\" is taken"},
     };
     for (auto& c : cases) {
         auto errors = Check(open + c.body + "</svg>");
