@@ -3,8 +3,10 @@
 
 #include "app/Application.h"
 #include "app/ArtTools.h"
+#include "engine/core/Memory.h"
 
 int main(int argc, char** argv) {
+    tt::TuneAllocator();
     tt::AppOptions opt;
     std::string msg;
     if (!tt::ParseCommandLine(argc, argv, opt, msg)) {

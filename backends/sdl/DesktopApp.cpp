@@ -19,6 +19,7 @@ extern char** environ;
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -441,6 +442,7 @@ void DesktopApp::Draw() {
     std::string scene = World::exists() ? World::current().activeScene().name : "";
     if (scene != shownScene_) {
         drawer_->ReleaseUnused();
+        ReleaseFreedMemory();
         shownScene_ = scene;
     }
 }

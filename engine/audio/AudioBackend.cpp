@@ -1,24 +1,33 @@
 #include "engine/audio/AudioBackend.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <thread>
 
 #include "engine/audio/ClipRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 
 namespace tt {
 namespace {
 AudioBackend* gBackend = nullptr;
 
-// The loading thread: runs while there is something to load, then ends.
+// The loading thread: runs while there is something to load. With nothing more to do for
+// kLinger (a scene names its clips in one go, so the next usually comes at once) it lets the
+// clips' soundfont go, gives the freed memory back to the system and ends; the next scene's
+// clips load the soundfont again on a new thread.
 class Loader {
 public:
+    static constexpr auto kLinger = std::chrono::milliseconds(750);
+
     ~Loader() {
         {
             std::lock_guard lock(mu_);
             queue_.clear();
+            quit_ = true;
         }
+        work_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
     bool on = false;
@@ -27,7 +36,7 @@ public:
         queue_.push_back(clip);
         startLocked();
     }
-    // Next in line (after the soundfonts, when they are still to load): a clip that plays already.
+    // Next in line (after the soundfont, when it is still to load): a clip that plays already.
     void PushFront(const AudioClip* clip) {
         std::lock_guard lock(mu_);
         auto at = queue_.begin();
@@ -47,12 +56,17 @@ public:
     }
     void Wait() {
         std::unique_lock lock(mu_);
-        idle_.wait(lock, [&] { return !running_; });
+        idle_.wait(lock, [&] { return !busy_ && (queue_.empty() || held_); });
     }
 
 private:
+    bool runnable() const { return !held_ && !queue_.empty(); }  // mu_ held
     void startLocked() {
-        if (running_ || held_ || queue_.empty()) return;
+        if (running_) {
+            work_.notify_all();  // a lingering thread takes it
+            return;
+        }
+        if (!runnable()) return;
         if (thread_.joinable()) thread_.join();
         running_ = true;
         thread_ = std::thread([this] { Run(); });
@@ -61,29 +75,30 @@ private:
         for (;;) {
             const AudioClip* c;
             {
-                std::lock_guard lock(mu_);
-                if (queue_.empty()) {
-                    running_ = false;
-                    idle_.notify_all();
-                    return;
+                std::unique_lock lock(mu_);
+                busy_ = false;
+                idle_.notify_all();
+                if (!work_.wait_for(lock, kLinger, [&] { return quit_ || runnable(); }) || quit_) {
+                    running_ = false;  // a Push from now on joins this thread and starts another
+                    break;
                 }
                 c = queue_.front();
                 queue_.pop_front();
+                busy_ = true;
             }
-            if (!c) {
-                Synth::Shared().Load();
-                Audio::mixer().LoadSongSynth();
-            } else if (c->IsSong()) {
-                Audio::mixer().PrepareSong(*c);
-            } else {
-                c->Prerender();
-            }
+            if (!c) Synth::Shared().Load();
+            else if (c->IsSong()) Audio::mixer().PrepareSong(*c);
+            else c->Prerender();
         }
+        Synth::Shared().Unload();
+        ReleaseFreedMemory();
     }
     std::mutex mu_;
-    std::condition_variable idle_;
-    std::deque<const AudioClip*> queue_;  // nullptr: load the soundfonts
-    bool running_ = false, held_ = false;
+    std::condition_variable idle_, work_;
+    std::deque<const AudioClip*> queue_;  // nullptr: load the soundfont
+    bool running_ = false;  // the thread runs (working or lingering)
+    bool busy_ = false;     // it is loading something
+    bool held_ = false, quit_ = false;
     std::thread thread_;
 };
 

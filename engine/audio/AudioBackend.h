@@ -34,14 +34,16 @@ public:
     // Until Defer() or Warm() has been called this happens at once; after it, on the loading
     // thread.
     static void Prepare(const AudioClip& clip);
-    // From now on the soundfonts and the clips named are queued for the loading thread, which
+    // From now on the soundfont and the clips named are queued for the loading thread, which
     // waits until Warm(). The window calls this before its first scene loads and Warm() once its
     // first frame is shown, so that frame neither waits for sound nor shares the processor with
     // its loading; headless runs call neither, so they stay frame-exact.
     static void Defer();
-    // Starts the loading thread: the soundfonts load there, then what was queued, and clips
+    // Starts the loading thread: the soundfont loads there, then what was queued, and clips
     // named later are prepared there in the order named. A clip played before it is ready goes
-    // first, and its voice waits for it (Mixer::Play). The thread ends when idle.
+    // first, and its voice waits for it (Mixer::Play). Shortly after its last job the thread
+    // lets the clips' soundfont go (the next clip to render loads it again) and ends; the
+    // songs' synthesizer loads with the first song a scene names.
     static void Warm();
     // Waits until the loading thread has nothing left to do (tests, benchmarks); while it is
     // held back, nothing is loading.

@@ -40,7 +40,8 @@ std::set<const AudioClip*> ClipsInUse(const World& world) {
 }
 
 // Retires ended voices each frame; the headless clock also moves the mix on. When the active
-// scene changes, the samples no live object names are released (voices keep what they play).
+// scene changes, the samples no live object names are released (voices keep what they play),
+// and the songs' synthesizer when they name no song and none plays.
 // Holds the kinds switched off in this world.
 class AudioModule : public Subsystem {
 public:
@@ -52,7 +53,10 @@ public:
         World& w = World::current();
         if (&w.activeScene() != scene_) {
             scene_ = &w.activeScene();
-            ClipRegistry::Default().ReleaseExcept(ClipsInUse(w));
+            std::set<const AudioClip*> used = ClipsInUse(w);
+            ClipRegistry::Default().ReleaseExcept(used);
+            if (std::none_of(used.begin(), used.end(), [](const AudioClip* c) { return c->IsSong(); }))
+                Audio::mixer().UnloadSongSynth();
         }
     }
     void OnReset() override {

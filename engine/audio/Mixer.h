@@ -56,7 +56,7 @@ public:
     // Nothing while rendering is switched off (headless runs): songs then only keep time.
     void PrepareSong(const AudioClip& clip);
     void LoadSongSynth();    // the loading part of PrepareSong
-    void UnloadSongSynth();  // while no song plays (a new rate); the next song loads it again
+    void UnloadSongSynth();  // while no song plays (a new rate, a scene without songs); the next song loads it again
 
     bool IsPlaying(int voice) const;  // started, not stopped or ended, not paused
     bool IsPaused(int voice) const;

@@ -28,27 +28,34 @@ std::mutex& FontMutex() {
     return m;
 }
 
-// One open font per pixel size; a handful of sizes is all a screen uses, so the cache is
-// simply emptied when it grows past that. Callers hold FontMutex. The fonts live as long as
-// the process (never closed after the font library may have shut down).
+// One open font, set to the pixel size each caller asks for: a face per size would cost a
+// few hundred kilobytes each, and a label shown at a growing or shrinking size asks for many.
+// Callers hold FontMutex. The font lives as long as the process (never closed after the font
+// library may have shut down).
 TTF_Font* FontAt(int px) {
-    static auto& fonts = *new std::map<int, TTF_Font*>;
+    static TTF_Font* font = nullptr;
+    static int size = 0;
     static bool ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
     if (!ttfReady || LabelFontPath().empty()) return nullptr;
     px = std::clamp(px, 1, 1024);
-    if (auto it = fonts.find(px); it != fonts.end()) return it->second;
-    if (fonts.size() >= 48) {
-        for (auto& [_, f] : fonts) TTF_CloseFont(f);
-        fonts.clear();
+    if (!font) {
+        font = TTF_OpenFont(LabelFontPath().c_str(), px);
+        if (!font) {
+            Log::error("font ", LabelFontPath(), ": ", TTF_GetError());
+            return nullptr;
+        }
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        size = px;
     }
-    TTF_Font* f = TTF_OpenFont(LabelFontPath().c_str(), px);
-    if (!f) {
-        Log::error("font ", LabelFontPath(), ": ", TTF_GetError());
-        return nullptr;
+    if (px != size) {
+        if (TTF_SetFontSize(font, px) != 0) {
+            Log::error("font ", LabelFontPath(), " at ", px, " px: ", TTF_GetError());
+            size = 0;
+            return nullptr;
+        }
+        size = px;
     }
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts[px] = f;
-    return f;
+    return font;
 }
 
 // ---- pixel conversions

@@ -1,6 +1,7 @@
 // Sound: recipe parsing, synthesis, clips, the mixer and the headless record.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -593,6 +594,38 @@ TEST(AudioClips, ANewRateRendersEveryClipAgainOnlyWhileNothingSounds) {
     Audio::mixer().Advance(0.1);
     EXPECT_TRUE(Audio::SetRate(48000));
     EXPECT_EQ(clip->Data()->Frames(), 24000);
+}
+
+// The window's loading thread: clips render there, and once it has had nothing to do for a
+// moment the soundfont (some 9 MB) is let go; a clip rendered later (here one played before it
+// was prepared) loads it again, sounds the same, and the soundfont goes again after it.
+TEST(AudioLoading, TheSoundFontGoesWhenTheLoadingThreadIsIdleAndComesBackAlike) {
+    if (!HaveSoundFont()) GTEST_SKIP() << "no soundfont at " << Synth::kDefaultSoundFont;
+    auto unloaded = [] {
+        for (int i = 0; i < 500 && Synth::Shared().Loaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !Synth::Shared().Loaded();
+    };
+    const char* json = R"({"instrument": "marimba", "note": "E5", "length": 0.3, "tail": 0.3})";
+    AudioClip* first = ClipRegistry::Default().Add(AudioClip::FromRecipe("t_loaded_first", Recipe(json)));
+    AudioClip* later = ClipRegistry::Default().Add(AudioClip::FromRecipe("t_loaded_later", Recipe(json)));
+    Audio::Warm();
+    Audio::Prepare(*first);
+    Audio::WaitWarm();
+    EXPECT_TRUE(first->Rendered());
+    EXPECT_FALSE(later->Rendered());
+    ASSERT_TRUE(unloaded());
+
+    int voice = Audio::Play(later);  // not prepared: the thread renders it, loading the soundfont again
+    Audio::WaitWarm();
+    EXPECT_TRUE(later->Rendered());
+    const std::vector<float> a = first->Data()->ToFloat(), b = later->Data()->ToFloat();
+    ASSERT_EQ(a.size(), b.size());
+    float worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    EXPECT_LT(worst, 0.002f);
+    EXPECT_GT(Rms(b), 0.01);
+    EXPECT_TRUE(unloaded());
+    Audio::Stop(voice);
 }
 
 TEST(AudioClips, ContentBankFeedsTheDefaultRegistry) {

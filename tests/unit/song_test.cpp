@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipRegistry.h"
 #include "engine/audio/Mixer.h"
@@ -13,6 +14,8 @@
 #include "engine/audio/SongSynth.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Content.h"
 
 namespace fs = std::filesystem;
 
@@ -245,6 +248,43 @@ TEST(SongPlayback, SameSamplesEveryRunAndTimingWithoutRendering) {
     quiet.Advance(1.0 / 60);
     EXPECT_FALSE(quiet.IsActive(v));
     EXPECT_NEAR(endedAt, 2.0, 1e-9);
+}
+
+// The songs' synthesizer holds its own copy of the soundfont: it comes with the first scene
+// that names a song and goes with the last one, unless a song still plays across the change.
+TEST(SongPlayback, TheSongSynthesizerLivesOnlyWhileAScenePlaysSongs) {
+    if (!HaveSoundFont()) GTEST_SKIP() << "no soundfont";
+    Smf s;
+    s.Track().Ev(0, {0xC0, 0}).Ev(0, {0x90, 60, 100}).Ev(1920, {0x80, 60, 0});
+    AudioClip song;
+    std::string err;
+    ASSERT_TRUE(AudioClip::FromMidi("t_scene_song", s.Write("tt_scene_song"), song, err)) << err;
+    ClipRegistry::Default().Add(std::move(song));
+    Content content;
+    content.AddSceneText("Band", R"({"objects": [{"name": "Music", "components": [
+        {"type": "AudioSource", "clip": "t_scene_song", "playOnAwake": false}]}]})");
+    content.AddSceneText("Quiet", R"({"objects": [{"name": "Nothing"}]})");
+    World world;
+    world.SetSceneSource(&content);
+    auto enter = [&](const char* scene) {
+        ASSERT_TRUE(world.LoadSceneImmediate(scene));
+        world.Step(1.0f / 60);
+        Audio::WaitWarm();  // with the loading thread on, the song is prepared there
+    };
+    enter("Band");
+    EXPECT_GT(Audio::mixer().SongBytes(), 0u);
+    enter("Quiet");
+    EXPECT_EQ(Audio::mixer().SongBytes(), 0u);
+
+    enter("Band");
+    int voice = Audio::Play(ClipRegistry::Default().Find("t_scene_song"), 1, true);
+    enter("Quiet");
+    EXPECT_GT(Audio::mixer().SongBytes(), 0u);  // still playing: kept
+    Audio::Stop(voice);
+    Audio::mixer().Advance(0.1);
+    enter("Band");
+    enter("Quiet");
+    EXPECT_EQ(Audio::mixer().SongBytes(), 0u);
 }
 
 TEST(SongPlayback, WithoutASoundFontASongIsSilenceOfItsLengthAndTheLogSaysWhy) {
