@@ -1,6 +1,6 @@
 // The category screen as the child sees it: its pictures rasterized from cold (every SVG parsed
 // and drawn at its on-screen size, as the first frame does) and a steady frame of the screen
-// (step, draw list, software drawing) at 1280 x 800.
+// (step, draw list, software drawing) at 1280 x 800, whole and as the window draws it (changes only).
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -65,8 +65,9 @@ void BM_CategoryScreenPicturesCold(benchmark::State& state) {
 }
 BENCHMARK(BM_CategoryScreenPicturesCold)->Unit(benchmark::kMillisecond);
 
-// What pictures add to start-up: the content's sprite banks read and check every SVG they
-// name while the content loads (librsvg parses each when it is first drawn).
+// Reading and checking every SVG picture: what the sprite and rig banks cost when every entry is
+// used (--validate-content; a start reads only its first scene's, BM_ContentLoad). librsvg
+// parses each when it is first drawn.
 void BM_LoadEveryPicture(benchmark::State& state) {
     std::vector<std::string> files;
     for (auto& [_, path] : tt::ArtFiles(TT_SOURCE_DIR "/content")) files.push_back(path);
@@ -92,6 +93,27 @@ void BM_CategoryScreenFrame(benchmark::State& state) {
     state.counters["rasters"] = static_cast<double>(canvas.drawer().stats().spriteRasters);
 }
 BENCHMARK(BM_CategoryScreenFrame)->Unit(benchmark::kMillisecond);
+
+// The window's way with the same screen: each frame stepped and drawn as its changes only (the
+// breathing, blinking cards and the mascot), as the software window does 60 times a second.
+void BM_CategoryScreenChanges(benchmark::State& state) {
+    CategoryScreen screen;
+    tt::OffscreenCanvas canvas(1280, 800);
+    tt::SdlRenderer& drawer = canvas.drawer();
+    drawer.DrawChanges(screen.list);
+    int frames = 0, rasters = drawer.stats().spriteRasters;
+    double area = 0;
+    for (auto _ : state) {
+        screen.world.Step(1 / 60.f);
+        tt::BuildDrawList(screen.list);
+        for (const SDL_Rect& r : drawer.DrawChanges(screen.list)) area += static_cast<double>(r.w) * r.h;
+        SDL_RenderFlush(canvas.renderer());
+        ++frames;
+    }
+    state.counters["screen_share"] = area / (1280.0 * 800.0) / std::max(frames, 1);
+    state.counters["rasters_per_frame"] = static_cast<double>(drawer.stats().spriteRasters - rasters) / std::max(frames, 1);
+}
+BENCHMARK(BM_CategoryScreenChanges)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 namespace {

@@ -233,7 +233,19 @@ bool DesktopApp::Open(const AppOptions& opt) {
                      "  tapatune --headless --script content/tour.scn --events-out - --shots out/shots\n");
         return false;
     }
-    Log::setVerbose(opt.verbose);  // before the process does: the renderer choice is logged first
+    Log::setVerbose(opt.verbose);
+    platform_ = std::make_unique<DesktopPlatform>();
+    Platform::SetBackend(platform_.get());
+    Audio::Defer();  // soundfonts and clips load after the first frame is shown (StartSound)
+    // The process starts on a worker while the window opens here: its content loads, the
+    // settings store opens and its first scene is built and woken. Until it is taken below this
+    // thread touches nothing of it (no world, no content, no registry), and the process touches
+    // nothing of SDL's video; Close waits for it.
+    starting_ = std::async(std::launch::async, [opt] {
+        auto process = std::make_unique<Process>(opt);
+        if (!process->Start(opt.scene)) process.reset();
+        return process;
+    });
     // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -283,15 +295,12 @@ bool DesktopApp::Open(const AppOptions& opt) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Log::info("renderer: ", info.name, software_ ? " (software)" : " (accelerated)", vsync_ ? " (vsync)" : "");
 
-    platform_ = std::make_unique<DesktopPlatform>();
-    Platform::SetBackend(platform_.get());
-    Audio::Defer();  // soundfonts and clips load after the first frame is shown (StartSound)
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     // The software renderer draws into the window's own surface, which keeps its pixels; an
     // accelerated back buffer does not.
     drawer_->setKeepsPixels(software_);
-    process_ = std::make_unique<Process>(opt);
-    if (!process_->Start(opt.scene)) {
+    process_ = starting_.get();
+    if (!process_) {  // its first scene could not be built (logged)
         Close();
         return false;
     }
@@ -318,6 +327,7 @@ void DesktopApp::StartSound() {
 }
 
 void DesktopApp::Close() {
+    if (starting_.valid()) starting_.get();  // a process still starting ends here, first
     // The world goes before the drawer and the sound device it may still be using.
     process_.reset();
     firstFramePrep_.reset();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,9 +28,9 @@ public:
     DesktopApp& operator=(const DesktopApp&) = delete;
 
     // Opens the window, its renderer (the software one with TT_SOFTWARE_RENDER=1 or when
-    // OpenGL is a software rasterizer) and the desktop platform services, then starts the
-    // process in opt.scene (or the first scene of the build list). False, with the reason on
-    // stderr, when any of it fails; what was opened is closed again.
+    // OpenGL is a software rasterizer) and the desktop platform services, and starts the
+    // process in opt.scene (or the first scene of the build list) on a worker meanwhile. False,
+    // with the reason on stderr, when any of it fails; what was opened is closed again.
     bool Open(const AppOptions& opt);
     // Opens the sound device and starts the audio loading thread (soundfonts, clips). Left
     // until the first frame is shown; Frame calls it after its Present. Without a device the
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Process> process_;
+    std::future<std::unique_ptr<Process>> starting_;  // the process starting beside the window (Open)
     bool sdlStarted_ = false;
     bool running_ = false, software_ = false, vsync_ = false, fullscreen_ = false;
     bool shootRequested_ = false;

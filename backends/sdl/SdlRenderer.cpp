@@ -241,10 +241,12 @@ const std::vector<int>* MaskSetOf(const DrawItem& it, const DrawList& list) {
 
 // Everything that decides a composed item's pixels, positions relative to the item: a sprite
 // moving with its masks meets its texture again.
-// Everything that decides a resampled sprite's pixels but its tint and place.
+// Everything that decides a resampled sprite's pixels but its tint and place (the pivot only
+// matters to a turn).
 std::string TurnedKey(const DrawItem& it) {
     std::string key;
-    AppendKey(key, it, Px(it.pivot.x), Px(it.pivot.y));
+    bool turned = DrawnAngle(it) != 0;
+    AppendKey(key, it, turned ? Px(it.pivot.x) : 0, turned ? Px(it.pivot.y) : 0);
     return key;
 }
 
@@ -296,6 +298,11 @@ int SizeClass(int side) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), prep_(BleedEdges) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // A software window draws into the window's own surface: opaque pixels kept in its format
+    // are copied to it as they are, not converted pixel by pixel.
+    SDL_Window* window = software_ ? SDL_RenderGetWindow(r_) : nullptr;
+    SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (screen && screen->format->format == SDL_PIXELFORMAT_RGB888) opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -342,7 +349,7 @@ void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
         backdrop_ = nullptr;
     }
     if (!backdrop_) {
-        backdrop_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+        backdrop_ = SDL_CreateTexture(r_, opaqueFormat_, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
         if (!backdrop_) return;  // then every change is drawn from the bottom up
         SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
         backdropW_ = list.width, backdropH_ = list.height;
@@ -402,7 +409,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     // of the cache right before the blended rims read it back; an odd width keeps plain copies.
     if (c.w % 4 == 0) --c.w;
     if (!e.opaque && c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h) {
-        e.coreTex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+        e.coreTex = SDL_CreateTexture(r_, opaqueFormat_, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
         if (e.coreTex) {
             SDL_UpdateTexture(e.coreTex, nullptr,
                               reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(c.y) * pitch + c.x * 4, pitch);
@@ -605,8 +612,7 @@ bool SameDrawing(const DrawItem& a, const DrawItem& b) {
         return false;
     if (!a.sprite) return a.angle == b.angle && (a.angle == 0 || a.pivot == b.pivot);  // a turned solid is geometry
     if (DrawnAngle(a) != DrawnAngle(b)) return false;
-    bool upright = !Turned(a) && !a.resized;
-    return upright || (Px(a.pivot.x) == Px(b.pivot.x) && Px(a.pivot.y) == Px(b.pivot.y));
+    return DrawnAngle(a) == 0 || (Px(a.pivot.x) == Px(b.pivot.x) && Px(a.pivot.y) == Px(b.pivot.y));
 }
 
 // Overlapping (or nearly touching) rectangles become one, and no more than a few remain:
@@ -820,8 +826,9 @@ bool SdlRenderer::resampled(const DrawItem& it) const {
 
 AffineMap SdlRenderer::resampling(const DrawItem& it, const SDL_Rect& r) {
     PixelSize size = RasterSize(it, r);
-    Vec2 pivot{static_cast<float>(Px(it.pivot.x)), static_cast<float>(Px(it.pivot.y))};
-    return AffineMap(size.w, size.h, Box(r), pivot, DrawnAngle(it), it.flipX, it.flipY);
+    float angle = DrawnAngle(it);
+    Vec2 pivot = angle == 0 ? Vec2{} : Vec2{static_cast<float>(Px(it.pivot.x)), static_cast<float>(Px(it.pivot.y))};
+    return AffineMap(size.w, size.h, Box(r), pivot, angle, it.flipX, it.flipY);
 }
 
 void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rect& r) {

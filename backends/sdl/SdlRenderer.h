@@ -175,6 +175,7 @@ private:
     const SDL_Rect* region_ = nullptr;    // what drawRegion is limited to
     bool keepsPixels_ = true;
     bool software_ = false;            // SDL's software renderer: pixels are drawn by the CPU
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the backdrop's and the opaque cores' (the target's)
 
     // DrawChanges keeps the items below the changes drawn in a screen-sized texture (when
     // there are a few of them to save redrawing).

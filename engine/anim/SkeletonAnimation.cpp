@@ -57,6 +57,7 @@ void SkeletonAnimation::Reflect(Reflector<SkeletonAnimation>& r) {
 void SkeletonGraphic::Reflect(Reflector<SkeletonGraphic>& r) {
     r.base<Graphic>();
     ReflectPlayer(r);
+    r.field("centred", &SkeletonGraphic::centred);
 }
 
 TT_COMPONENT(SkeletonAnimation);
@@ -234,7 +235,8 @@ void SkeletonGraphic::Emit(const GraphicDrawContext& ctx, std::vector<DrawItem>&
         Rect fit = r;
         if (r.w / r.h > aspect) fit.w = r.h * aspect;
         else fit.h = r.w / aspect;
-        fit.x = r.x + (r.w - fit.w) / 2;  // centred, standing on the rect's bottom
+        fit.x = r.x + (r.w - fit.w) / 2;
+        if (centred) fit.y = r.y + (r.h - fit.h) / 2;
         r = fit;
     }
     GraphicDrawContext moved = ctx;

@@ -116,7 +116,11 @@ protected:
 // `color` and `raycastTarget` come from Graphic.
 class SkeletonGraphic : public Graphic, public SkeletonPlayer {
 public:
-    // The sprite fitted into the rect (aspect kept, standing on the rect's bottom), moved by the motion.
+    // The picture fitted into the rect with its aspect kept: standing on the rect's bottom (a
+    // character on its floor), or in its middle when `centred` (an object shown on a button).
+    bool centred = false;
+
+    // The fitted picture, moved by the motion.
     void Emit(const GraphicDrawContext& ctx, std::vector<DrawItem>& out) const override;
 
     void Awake() override;

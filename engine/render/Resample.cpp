@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tt {
 namespace {
 
@@ -12,6 +16,27 @@ inline uint32_t Mix(uint32_t c0, uint32_t c1, uint32_t f) {
     uint32_t rb = (((c0 & 0xFF00FFu) * g + (c1 & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
     uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * g + ((c1 >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
     return rb | ag;
+}
+
+// The four pixels at p (p[0], p[1] above p[pitch], p[pitch + 1]) mixed by fx across and fy down:
+// Mix(Mix(c00, c01, fx), Mix(c10, c11, fx), fy), with the same rounding, in one go.
+inline uint32_t Bilinear(const uint32_t* p, int pitch, uint32_t fx, uint32_t fy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const short gx = static_cast<short>(256 - fx), hx = static_cast<short>(fx);
+    const short gy = static_cast<short>(256 - fy), hy = static_cast<short>(fy);
+    const __m128i wx = _mm_set_epi16(hx, hx, hx, hx, gx, gx, gx, gx), wy = _mm_set_epi16(hy, hy, hy, hy, gy, gy, gy, gy);
+    __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)), zero);
+    top = _mm_mullo_epi16(top, wx);  // each sum stays below 256 * 256
+    bottom = _mm_mullo_epi16(bottom, wx);
+    __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(top, bottom), _mm_unpackhi_epi64(top, bottom)), 8);
+    __m128i down = _mm_mullo_epi16(across, wy);
+    down = _mm_srli_epi16(_mm_add_epi16(down, _mm_unpackhi_epi64(down, down)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(down, zero)));
+#else
+    return Mix(Mix(p[0], p[1], fx), Mix(p[pitch], p[pitch + 1], fx), fy);
+#endif
 }
 
 }  // namespace
@@ -89,43 +114,76 @@ PixelBox AffineMap::Covers(const PixelBox& src) const {
     return {ox_ + ix, oy_ + iy, static_cast<int>(std::ceil(x1)) - ix, static_cast<int>(std::ceil(y1)) - iy};
 }
 
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }  // b != 0
+
+// The columns [x0, x1) of [0, n) whose point v0 + x * dv (16.16) has its whole part in [lo, hi].
+void Columns(int64_t v0, int64_t dv, int lo, int hi, int n, int& x0, int& x1) {
+    const int64_t l = static_cast<int64_t>(lo) << 16, h = (static_cast<int64_t>(hi + 1) << 16) - 1;
+    int64_t a = 0, b = n;
+    if (dv > 0) {
+        a = -FloorDiv(v0 - l, dv);  // the first x with v >= l
+        b = FloorDiv(h - v0, dv) + 1;
+    } else if (dv < 0) {
+        a = -FloorDiv(h - v0, -dv);
+        b = FloorDiv(v0 - l, -dv) + 1;
+    } else if (v0 < l || v0 > h) {
+        b = 0;
+    }
+    x0 = static_cast<int>(std::clamp<int64_t>(a, 0, n));
+    x1 = static_cast<int>(std::clamp<int64_t>(b, x0, n));
+}
+
+}  // namespace
+
 void AffineMap::Resample(const ArgbView& src, const PixelBox& box, uint32_t* out, int outPitch) const {
     // 16.16 fixed point. A pixel's point is its row's start plus whole steps along the row,
     // both fixed by the pixel's own place, never by where the box starts.
     const int64_t ds = std::llround(sx_ * 65536), dt = std::llround(tx_ * 65536);
-    const int w = src.w, h = src.h;
+    const int w = src.w, h = src.h, pitch = src.pitch;
+    auto edge = [&](int64_t s, int64_t t) {  // a point whose four pixels are not all in the source
+        const int i = static_cast<int>(s >> 16), j = static_cast<int>(t >> 16);
+        const uint32_t fx = static_cast<uint32_t>(s >> 8) & 255u, fy = static_cast<uint32_t>(t >> 8) & 255u;
+        // A tap outside keeps its nearest pixel's colour with no alpha.
+        auto tap = [&](int ti, int tj) {
+            uint32_t c = src.px[static_cast<size_t>(std::clamp(tj, 0, h - 1)) * pitch + std::clamp(ti, 0, w - 1)];
+            return ti < 0 || tj < 0 || ti >= w || tj >= h ? c & 0xFFFFFFu : c;
+        };
+        uint32_t c00 = tap(i, j), c01 = tap(i + 1, j), c10 = tap(i, j + 1), c11 = tap(i + 1, j + 1);
+        if (!((c00 | c01 | c10 | c11) >> 24)) return 0u;
+        return Mix(Mix(c00, c01, fx), Mix(c10, c11, fx), fy);
+    };
     for (int y = 0; y < box.h; ++y) {
         const int sy = box.y - oy_ + y;
         const int64_t rowS = std::llround((s0_ + sy * sy_) * 65536), rowT = std::llround((t0_ + sy * ty_) * 65536);
         uint32_t* o = out + static_cast<size_t>(y) * outPitch;
-        int64_t s = rowS + ds * (box.x - ox_), t = rowT + dt * (box.x - ox_);
-        for (int x = 0; x < box.w; ++x, s += ds, t += dt) {
-            const int i = static_cast<int>(s >> 16), j = static_cast<int>(t >> 16);
-            if (i < -1 || j < -1 || i >= w || j >= h) {
-                o[x] = 0;
-                continue;
-            }
-            const uint32_t fx = static_cast<uint32_t>(s >> 8) & 255u, fy = static_cast<uint32_t>(t >> 8) & 255u;
-            uint32_t c00, c01, c10, c11;
-            if (i >= 0 && j >= 0 && i + 1 < w && j + 1 < h) {
-                const uint32_t* p = src.px + static_cast<size_t>(j) * src.pitch + i;
-                c00 = p[0], c01 = p[1], c10 = p[src.pitch], c11 = p[src.pitch + 1];
-            } else {
-                // At the edge: a tap outside keeps its nearest pixel's colour with no alpha.
-                auto tap = [&](int ti, int tj) {
-                    uint32_t c = src.px[static_cast<size_t>(std::clamp(tj, 0, h - 1)) * src.pitch + std::clamp(ti, 0, w - 1)];
-                    return ti < 0 || tj < 0 || ti >= w || tj >= h ? c & 0xFFFFFFu : c;
-                };
-                c00 = tap(i, j), c01 = tap(i + 1, j), c10 = tap(i, j + 1), c11 = tap(i + 1, j + 1);
-            }
+        const int64_t s0 = rowS + ds * (box.x - ox_), t0 = rowT + dt * (box.x - ox_);
+        // Along the row: nothing, then the source's edge, its inside, its edge again, nothing.
+        int a0, a1, b0, b1, c0, c1, d0, d1;
+        Columns(s0, ds, -1, w - 1, box.w, a0, a1);
+        Columns(t0, dt, -1, h - 1, box.w, b0, b1);
+        const int reach0 = std::max(a0, b0), reach1 = std::max(reach0, std::min(a1, b1));
+        Columns(s0, ds, 0, w - 2, box.w, c0, c1);
+        Columns(t0, dt, 0, h - 2, box.w, d0, d1);
+        const int in0 = std::clamp(std::max(c0, d0), reach0, reach1);
+        const int in1 = std::clamp(std::min(c1, d1), in0, reach1);
+        std::fill(o, o + reach0, 0u);
+        for (int x = reach0; x < in0; ++x) o[x] = edge(s0 + ds * x, t0 + dt * x);
+        int64_t s = s0 + ds * in0, t = t0 + dt * in0;
+        for (int x = in0; x < in1; ++x, s += ds, t += dt) {
+            const uint32_t* p = src.px + static_cast<size_t>(t >> 16) * pitch + static_cast<int>(s >> 16);
+            const uint32_t c00 = p[0], c01 = p[1], c10 = p[pitch], c11 = p[pitch + 1];
             // Flat colour and clear space (most of a cartoon's pixels) need no mixing.
             if (c00 == c01 && c00 == c10 && c00 == c11)
                 o[x] = c00;
             else if (!((c00 | c01 | c10 | c11) >> 24))
                 o[x] = 0;
             else
-                o[x] = Mix(Mix(c00, c01, fx), Mix(c10, c11, fx), fy);
+                o[x] = Bilinear(p, pitch, static_cast<uint32_t>(s >> 8) & 255u, static_cast<uint32_t>(t >> 8) & 255u);
         }
+        for (int x = in1; x < reach1; ++x) o[x] = edge(s0 + ds * x, t0 + dt * x);
+        std::fill(o + reach1, o + box.w, 0u);
     }
 }
 

@@ -796,7 +796,9 @@ TEST(RasterPrepTest, ARasterAskedForBeforeItIsMadeIsLeftToTheCaller) {
     const bool early = prep.Take(small.id, 16, 16).empty();  // most likely while the big one is made
     prep.WaitIdle();
     std::vector<uint32_t> later = prep.Take(small.id, 16, 16);
-    if (early) EXPECT_TRUE(later.empty()) << "made after the caller took it on";
+    if (early) {
+        EXPECT_TRUE(later.empty()) << "made after the caller took it on";
+    }
     EXPECT_EQ(prep.Take(big.id, 2048, 2048).size(), 2048u * 2048u);
     EXPECT_EQ(prep.ready(), 0u);
 }
