@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -41,30 +42,64 @@ bool Value::operator==(const Value& o) const {
 
 namespace {
 
-Value fromJson(const nlohmann::ordered_json& j) {
-    using T = nlohmann::ordered_json::value_t;
-    switch (j.type()) {
-        case T::null: return {};
-        case T::boolean: return Value(j.get<bool>());
-        case T::number_integer: return Value(j.get<int64_t>());
-        case T::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
-        case T::number_float: return Value(j.get<double>());
-        case T::string: return Value(j.get<std::string>());
-        case T::array: {
-            Value::Array a;
-            a.reserve(j.size());
-            for (auto& e : j) a.push_back(fromJson(e));
-            return Value(std::move(a));
-        }
-        case T::object: {
-            Value::Object o;
-            o.reserve(j.size());
-            for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), fromJson(it.value()));
-            return Value(std::move(o));
-        }
-        default: return {};
+// Values straight from the parser's events, with no document in between. A key given twice
+// keeps its first place and takes the later value.
+class ValueBuilder {
+public:
+    using json = nlohmann::json;
+    bool null() { return put(Value()); }
+    bool boolean(bool b) { return put(Value(b)); }
+    bool number_integer(json::number_integer_t i) { return put(Value(static_cast<int64_t>(i))); }
+    bool number_unsigned(json::number_unsigned_t u) { return put(Value(static_cast<int64_t>(u))); }
+    bool number_float(json::number_float_t d, const json::string_t&) { return put(Value(d)); }
+    bool string(json::string_t& s) { return put(Value(std::move(s))); }
+    bool binary(json::binary_t&) { return false; }  // JSON text has none
+    bool start_object(std::size_t) {
+        stack_.push_back({true, {}, {}, {}});
+        return true;
     }
-}
+    bool key(json::string_t& k) {
+        stack_.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) {
+        stack_.push_back({false, {}, {}, {}});
+        return true;
+    }
+    bool end_array() { return close(); }
+    // As the document parser: the parser's own exception (a syntax error, a number too large).
+    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& e) { throw e; }
+
+    Value take() { return std::move(root_); }
+
+private:
+    struct Frame {
+        bool object;
+        Value::Array array;
+        Value::Object members;
+        std::string key;
+    };
+    bool put(Value v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+        } else if (Frame& f = stack_.back(); !f.object) {
+            f.array.push_back(std::move(v));
+        } else {
+            auto same = std::find_if(f.members.begin(), f.members.end(), [&](auto& m) { return m.first == f.key; });
+            if (same != f.members.end()) same->second = std::move(v);
+            else f.members.emplace_back(std::move(f.key), std::move(v));
+        }
+        return true;
+    }
+    bool close() {
+        Frame f = std::move(stack_.back());
+        stack_.pop_back();
+        return put(f.object ? Value(std::move(f.members)) : Value(std::move(f.array)));
+    }
+    std::vector<Frame> stack_;
+    Value root_;
+};
 
 nlohmann::ordered_json toJson(const Value& v) {
     switch (v.kind()) {
@@ -131,7 +166,9 @@ Value ParseJson(std::string_view text, JsonError* err) {
         return {};
     }
     try {
-        return fromJson(nlohmann::ordered_json::parse(text.begin(), text.end()));
+        ValueBuilder builder;
+        nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+        return builder.take();
     } catch (const nlohmann::json::parse_error& e) {
         if (err) {
             std::string what = e.what();
