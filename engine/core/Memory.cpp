@@ -1,5 +1,7 @@
 #include "engine/core/Memory.h"
 
+#include <cstdlib>  // defines __GLIBC__ with the C library's version macros
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
