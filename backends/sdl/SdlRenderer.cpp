@@ -7,6 +7,10 @@
 #include <set>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "backends/sdl/Png.h"
 #include "engine/core/Log.h"
 #include "engine/render/Raster.h"
@@ -1069,8 +1073,15 @@ void OffscreenCanvas::Draw(const DrawList& list) {
     // A screen has no alpha: blending translucent items leaves the surface's alpha below 255,
     // which a window never shows. Make the picture opaque, as the window reads back.
     auto* px = static_cast<uint32_t*>(surface_->pixels);
-    size_t n = static_cast<size_t>(w_) * h_;
-    for (size_t i = 0; i < n; ++i) px[i] |= 0xFF000000u;
+    size_t n = static_cast<size_t>(w_) * h_, i = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        auto* p = reinterpret_cast<__m128i*>(px + i);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_loadu_si128(p), opaque));
+    }
+#endif
+    for (; i < n; ++i) px[i] |= 0xFF000000u;
 }
 
 const uint32_t* OffscreenCanvas::pixels() {

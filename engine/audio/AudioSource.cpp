@@ -54,6 +54,7 @@ public:
         if (&w.activeScene() != scene_) {
             scene_ = &w.activeScene();
             std::set<const AudioClip*> used = ClipsInUse(w);
+            Audio::mixer().AddWaitingClips(used);  // a voice still waiting for its clip keeps it
             ClipRegistry::Default().ReleaseExcept(used);
             if (std::none_of(used.begin(), used.end(), [](const AudioClip* c) { return c->IsSong(); }))
                 Audio::mixer().UnloadSongSynth();

@@ -181,6 +181,12 @@ bool Mixer::IsWaiting(int id) const {
     return v && v->waiting;
 }
 
+void Mixer::AddWaitingClips(std::set<const AudioClip*>& out) const {
+    std::lock_guard lock(mu_);
+    for (auto& v : voices_)
+        if (v.waiting) out.insert(v.waiting);
+}
+
 void Mixer::EndWaiting() {
     std::lock_guard lock(mu_);
     for (auto& v : voices_)

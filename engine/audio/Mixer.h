@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -36,6 +37,7 @@ public:
     // pan: -1 left .. 1 right.
     int Play(const AudioClip* clip, float volume = 1, bool loop = false, float pan = 0, bool waitIfUnready = false);
     bool IsWaiting(int voice) const;  // started, its clip not ready yet
+    void AddWaitingClips(std::set<const AudioClip*>& out) const;  // the clips voices wait for
     // Ends the voices still waiting for a clip (the clips are going).
     void EndWaiting();
     void Stop(int voice);

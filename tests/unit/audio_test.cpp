@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "engine/audio/AudioBackend.h"
@@ -418,6 +419,9 @@ TEST(AudioMixer, AVoiceWaitsForAClipMadeElsewhere) {
     EXPECT_TRUE(mixer.IsWaiting(v));
     EXPECT_TRUE(mixer.IsPlaying(v)) << "to the game it plays";
     EXPECT_FALSE(mixer.Idle());
+    std::set<const AudioClip*> kept;
+    mixer.AddWaitingClips(kept);
+    EXPECT_EQ(kept, (std::set<const AudioClip*>{&tone, &other})) << "a scene change must not let them go";
     std::vector<float> out;
     mixer.Advance(0.1, &out);
     EXPECT_FALSE(tone.Rendered()) << "the mixer never makes a clip it was asked to wait for";
