@@ -29,11 +29,9 @@ constexpr size_t kMaxCoredBytes = 1u << 20;
 Uint8 Byte(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.f, 1.f) * 255)); }
 int Px(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
 
-// Both edges rounded on their own, so neighbouring items meet without gaps or overlaps.
-SDL_Rect PixelRect(const Rect& r) {
-    int x0 = Px(r.x), y0 = Px(r.y), x1 = Px(r.x + r.w), y1 = Px(r.y + r.h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+// The corner and the size rounded on their own: an item that moves by fractions of a pixel keeps
+// its size in pixels, and with it its raster.
+SDL_Rect PixelRect(const Rect& r) { return {Px(r.x), Px(r.y), Px(r.w), Px(r.h)}; }
 
 // Screen point of (u, v) in 0..1 across a pixel rect, turned clockwise about the pivot
 // (pixels from the rect's top-left).

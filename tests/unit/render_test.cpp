@@ -486,6 +486,15 @@ TEST(Renderer, CacheRastersOncePerSizeAndStaysInBudget) {
     EXPECT_LE(c.drawer().stats().cachedBytes, 2u * 50 * 50 * 4);
 }
 
+// A picture gliding by fractions of a pixel keeps its size in pixels, so it keeps its one raster
+// (rounding both edges on their own made it a pixel wider every other step: two rasters).
+TEST(Renderer, AnItemMovingByFractionsOfAPixelKeepsItsRaster) {
+    Sprite a = MustParse(R"({"shape": "roundrect", "size": [120, 40]})");
+    OffscreenCanvas c(300, 100);
+    for (float x = 10; x < 12; x += 0.1f) c.Draw(List(300, 100, {Item(&a, {x, 20.3f, 150.5f, 40.4f})}));
+    EXPECT_EQ(c.drawer().stats().spriteRasters, 1);
+}
+
 // Turning and mirroring are the renderer's: one raster serves the upright, turned and mirrored
 // item; a scene change lets go of what only the previous screen drew.
 TEST(Renderer, TurnedAndMirroredItemsShareTheUprightRasterAndOldScenesAreReleased) {
