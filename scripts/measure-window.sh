@@ -5,10 +5,12 @@
 # (which is the software one too on a machine without a graphics device) it prints:
 #   - exec to the first shown frame, median of 5: through the splash (build index 0), and
 #     straight into the category screen
-#   - resident memory on the category screen 5 s and $TT_MEASURE_SECONDS (60) s after start
+#   - resident memory on the category screen 5 s and $TT_MEASURE_SECONDS (60) s after start, and
+#     its spread: sampled every 5 s in between, how far it strays from the 5 s figure (per cent)
 #   - CPU share of one core over 10 s on the category screen (animated) and on the privacy
 #     prompt of a first launch (still)
-#   - resident memory 5 s and $TT_MEASURE_SECONDS s into a run of random taps from the category screen
+#   - the same three for a run of random taps from the category screen (a tap every 0.4 s: cards,
+#     buttons and the screens they open); TT_MEASURE_SECONDS=600 shows ten minutes of it
 #
 # usage: scripts/measure-window.sh [BUILD_DIR]        (default: build)
 set -eu
@@ -51,7 +53,9 @@ first_frame() {
 }
 
 # $1: TT_SOFTWARE_RENDER value, $2: extra environment (or ""); other arguments: the command line.
-# Sets rss5, rssLong, cpu (per cent of a core from 5 to 15 s) and renderer.
+# Sets rss5, rssLong, spread (how far the resident memory, sampled every 5 s from 5 s to the
+# long mark, strays from its 5 s figure: the larger of the highest above and the lowest below,
+# in per cent), cpu (per cent of a core from 5 to 15 s) and renderer.
 run_long() {
     sw=$1 extra=$2; shift 2
     rm -rf "$work/data"
@@ -59,10 +63,20 @@ run_long() {
     env TT_SOFTWARE_RENDER=$sw $extra "$bin" --verbose --data-dir "$work/data" "$@" >/dev/null 2>"$work/log" &
     pid=$!
     wait_until 5 "$start"; rss5=$(rss_mib $pid); t0=$(cpu_ticks $pid)
-    wait_until 15 "$start"; t1=$(cpu_ticks $pid)
+    lo=$rss5 hi=$rss5
+    at=10
+    while [ "$at" -le "$long" ]; do
+        wait_until "$at" "$start"
+        [ "$at" = 15 ] && t1=$(cpu_ticks $pid)
+        now=$(rss_mib $pid)
+        lo=$(awk -v a="$lo" -v b="$now" 'BEGIN {print ((b < a) ? b : a)}')
+        hi=$(awk -v a="$hi" -v b="$now" 'BEGIN {print ((b > a) ? b : a)}')
+        at=$((at + 5))
+    done
+    [ "$long" -ge 15 ] || { wait_until 15 "$start"; t1=$(cpu_ticks $pid); }
     cpu=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN {printf "%.1f", (b - a) * 100 / hz / 10}')
-    if [ "$long" -gt 15 ]; then wait_until "$long" "$start"; fi
     rssLong=$(rss_mib $pid)
+    spread=$(awk -v f="$rss5" -v lo="$lo" -v hi="$hi" 'BEGIN {u = (hi - f) * 100 / f; d = (f - lo) * 100 / f; printf "%.1f", (u > d ? u : d)}')
     kill $pid; wait $pid 2>/dev/null || true
     renderer=$(sed -n 's/.*renderer: \([a-z0-9]*\).*/\1/p' "$work/log" | head -1)
 }
@@ -83,16 +97,16 @@ for sw in 1 0; do
     splash=$(first_frame $sw)
     direct=$(first_frame $sw --scene $category)
     run_long $sw "" --scene $category
-    catRss5=$rss5 catRssLong=$rssLong catCpu=$cpu used=$renderer
+    catRss5=$rss5 catRssLong=$rssLong catSpread=$spread catCpu=$cpu used=$renderer
     still=$(still_cpu $sw)
     run_long $sw TT_RANDOM_TOUCHES=7 --scene $category
-    rows="$rows$(printf '| %s: %s | %s | %s | %s | %s | %s | %s | %s | %s |' "$what" "$used" "$splash" "$direct" \
-        "$catRss5" "$catRssLong" "$catCpu" "$still" "$rss5" "$rssLong")
+    rows="$rows$(printf '| %s: %s | %s | %s | %s | %s | ±%s | %s | %s | %s | %s | ±%s |' "$what" "$used" "$splash" "$direct" \
+        "$catRss5" "$catRssLong" "$catSpread" "$catCpu" "$still" "$rss5" "$rssLong" "$spread")
 "
 done
 
 echo "window 1280x800, null sound sink; first frame: median of 5; memory: resident (VmRSS), MiB; CPU: % of one core over 10 s"
 echo
-echo "| renderer | first frame, splash (ms) | first frame, category (ms) | category RSS 5 s | category RSS ${long} s | category CPU % | still screen CPU % | random taps RSS 5 s | random taps RSS ${long} s |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| renderer | first frame, splash (ms) | first frame, category (ms) | category RSS 5 s | category RSS ${long} s | category RSS spread % | category CPU % | still screen CPU % | random taps RSS 5 s | random taps RSS ${long} s | random taps RSS spread % |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s' "$rows"

@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kMaxRasterSide = 4096;
 constexpr size_t kMaxTexts = 512;
+// Rasters above this size get no copy of their opaque core: such pictures (backgrounds, hills)
+// lie mostly under the backdrop and are seldom drawn, and the copy would cost a third more again.
+constexpr size_t kMaxCoredBytes = 1u << 20;
 
 Uint8 Byte(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.f, 1.f) * 255)); }
 int Px(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
@@ -412,7 +415,8 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
     // of the cache right before the blended rims read it back; an odd width keeps plain copies.
     if (c.w % 4 == 0) --c.w;
-    if (!e.opaque && c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h) {
+    if (!e.opaque && c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h &&
+        static_cast<size_t>(w) * h * 4 <= kMaxCoredBytes) {
         e.coreTex = SDL_CreateTexture(r_, opaqueFormat_, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
         if (e.coreTex) {
             SDL_UpdateTexture(e.coreTex, nullptr,

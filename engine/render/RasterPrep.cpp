@@ -1,36 +1,49 @@
 #include "engine/render/RasterPrep.h"
 
+#include <algorithm>
+
 #include "engine/render/Raster.h"
 
 namespace tt {
+
+namespace {
+// A worker for each core but the one the frame runs on, at most three.
+size_t WorkerCount() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4) - 1; }
+}  // namespace
+
+RasterPrep::RasterPrep(Finish finish) : finish_(finish), threads_(WorkerCount()), live_(threads_.size(), false) {}
 
 RasterPrep::~RasterPrep() {
     {
         std::lock_guard lock(mu_);
         queue_.clear();
     }
-    if (thread_.joinable()) thread_.join();
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
 }
 
 void RasterPrep::Add(std::vector<Job> jobs) {
     if (jobs.empty()) return;
     std::lock_guard lock(mu_);
     for (auto& j : jobs) queue_.push_back(std::move(j));
-    if (running_) return;
-    if (thread_.joinable()) thread_.join();  // an ended run: it takes the lock no more
-    running_ = true;
-    thread_ = std::thread([this] { run(); });
+    for (size_t i = 0; i < threads_.size() && static_cast<size_t>(running_) < queue_.size(); ++i) {
+        if (live_[i]) continue;
+        if (threads_[i].joinable()) threads_[i].join();  // an ended run: it takes the lock no more
+        live_[i] = true;
+        ++running_;
+        threads_[i] = std::thread([this, i] { run(i); });
+    }
 }
 
-void RasterPrep::run() {
+void RasterPrep::run(size_t slot) {
     for (;;) {
         Job job;
         uint64_t epoch;
         {
             std::lock_guard lock(mu_);
             if (queue_.empty()) {
-                running_ = false;
-                idle_.notify_all();
+                live_[slot] = false;
+                if (--running_ == 0) idle_.notify_all();
                 return;
             }
             job = std::move(queue_.front());
@@ -72,7 +85,7 @@ size_t RasterPrep::ready() const {
 
 void RasterPrep::WaitIdle() {
     std::unique_lock lock(mu_);
-    idle_.wait(lock, [&] { return !running_; });
+    idle_.wait(lock, [&] { return running_ == 0; });
 }
 
 }  // namespace tt

@@ -1,8 +1,9 @@
 #pragma once
-// Sprite rasters made ahead of the frame that draws them, on a worker thread: for the first frame
-// of a scene loading in the background, so that frame copies its pictures instead of drawing them.
+// Sprite rasters made ahead of the frame that draws them, on worker threads: for the first frame
+// of a scene loading in the background, so that frame copies its pictures instead of drawing them,
+// and for the window's very first frame, which draws beside them.
 //
-// The worker shares nothing with the main thread but the SVG documents, which lock themselves:
+// A worker shares nothing with the main thread but the SVG documents, which lock themselves:
 // each job carries its own copy of the sprite. Rasters are the straight RasterizeArgb pixels of
 // the sprite at w x h, upright (0xAARRGGBB words, w a row), then finished as the owner says.
 #include <condition_variable>
@@ -27,12 +28,13 @@ public:
     // What is done to a raster after it is made (pixels, w, h, pitch in bytes): a pure function,
     // run on the worker.
     using Finish = void (*)(uint32_t*, int, int, int);
-    explicit RasterPrep(Finish finish = nullptr) : finish_(finish) {}
+    explicit RasterPrep(Finish finish = nullptr);
     RasterPrep(const RasterPrep&) = delete;
     RasterPrep& operator=(const RasterPrep&) = delete;
     ~RasterPrep();  // drops what is queued and waits for the raster being made
 
-    // Queues rasters to make; the worker runs while there are some, then ends.
+    // Queues rasters to make; workers (one for each core but one, at most three) run while
+    // there are some, then end.
     void Add(std::vector<Job> jobs);
     // The raster of sprite `id` at w x h, finished, when it is made (w pixels a row; it is
     // forgotten here); empty when it is not (yet) there, and then it is no longer made here (the
@@ -45,7 +47,7 @@ public:
 
 private:
     using Key = std::tuple<uint64_t, int, int>;
-    void run();
+    void run(size_t slot);
 
     Finish finish_;
     mutable std::mutex mu_;
@@ -53,8 +55,9 @@ private:
     std::deque<Job> queue_;
     std::map<Key, std::vector<uint32_t>> ready_;
     uint64_t epoch_ = 0;  // Clear() starts a new one: a raster made for an older one is dropped
-    bool running_ = false;
-    std::thread thread_;
+    int running_ = 0;                  // workers running
+    std::vector<std::thread> threads_;  // one slot a worker
+    std::vector<bool> live_;           // the slot's worker runs
 };
 
 }  // namespace tt
