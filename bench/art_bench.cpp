@@ -1,6 +1,7 @@
 // The category screen as the child sees it: its pictures rasterized from cold (every SVG parsed
 // and drawn at its on-screen size, as the first frame does) and a steady frame of the screen
-// (step, draw list, software drawing) at 1280 x 800, whole and as the window draws it (changes only).
+// (step, draw list, software drawing) at 1280 x 800, whole, as the window draws it (changes only)
+// and the step and draw list alone.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -93,6 +94,18 @@ void BM_CategoryScreenFrame(benchmark::State& state) {
     state.counters["rasters"] = static_cast<double>(canvas.drawer().stats().spriteRasters);
 }
 BENCHMARK(BM_CategoryScreenFrame)->Unit(benchmark::kMillisecond);
+
+// The engine's share of the same frame: the step (touches, the layout passes, the cards' and
+// the mascot's motions, tweens, sequences), alone (0) and with the draw list built (1); no drawing.
+void BM_CategoryScreenStep(benchmark::State& state) {
+    CategoryScreen screen;
+    for (auto _ : state) {
+        screen.world.Step(1 / 60.f);
+        if (state.range(0)) tt::BuildDrawList(screen.list);
+        benchmark::DoNotOptimize(screen.list.items.data());
+    }
+}
+BENCHMARK(BM_CategoryScreenStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The window's way with the same screen: each frame stepped and drawn as its changes only (the
 // breathing, blinking cards and the mascot), as the software window does 60 times a second.

@@ -14,12 +14,12 @@ namespace tt {
 
 SkeletonPlayer* MainCardSelection::skeleton() const {
     Component* c = skeletonAnimation.get();
-    return c ? dynamic_cast<SkeletonPlayer*>(c) : nullptr;
+    return c ? ComponentCast<SkeletonPlayer>(c) : nullptr;
 }
 
 void MainCardSelection::Start() {
     for (auto& c : gameObject()->components())
-        if (dynamic_cast<SkeletonPlayer*>(c.get()) && !c->destroyed()) {
+        if (ComponentCast<SkeletonPlayer>(c.get()) && !c->destroyed()) {
             skeletonAnimation = c.get();
             break;
         }

@@ -36,7 +36,7 @@ float LengthOf(const AnimatorState& s) { return std::max(s.length, 1e-4f); }
 
 ColorTarget* ColorTargetOf(GameObject& go) {
     for (auto& c : go.components())
-        if (auto* t = dynamic_cast<ColorTarget*>(c.get()); t && !c->destroyed()) return t;
+        if (auto* t = ComponentCast<ColorTarget>(c.get()); t && !c->destroyed()) return t;
     return nullptr;
 }
 

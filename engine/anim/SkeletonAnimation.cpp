@@ -21,7 +21,7 @@ public:
     void Run(Phase phase, float dt) override {
         if (phase != Phase::Animate) return;
         skeletons.ForEach([dt](Component& c) {
-            if (auto* p = dynamic_cast<SkeletonPlayer*>(&c)) p->Step(dt);
+            if (auto* p = ComponentCast<SkeletonPlayer>(&c)) p->Step(dt);
         });
     }
     void OnReset() override { skeletons.Clear(); }

@@ -1,9 +1,22 @@
 #include "engine/core/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 
 namespace tt {
+
+namespace detail {
+int ComponentClassIndex(const std::type_info& type) {
+    static std::mutex mu;
+    static std::unordered_map<std::type_index, int> indices;
+    std::lock_guard lock(mu);
+    return indices.try_emplace(type, static_cast<int>(indices.size())).first->second;
+}
+}  // namespace detail
 
 Component::~Component() {
     if (World::exists()) World::current().scheduler().StopOwner(this);

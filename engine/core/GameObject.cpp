@@ -182,6 +182,7 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
 Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->classIndex_ = detail::ComponentClassIndex(typeid(*raw));
     components_.push_back(std::move(c));
     if (scene_ && World::exists()) World::current().OnComponentAdded(*raw);
     return raw;

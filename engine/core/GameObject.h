@@ -112,21 +112,21 @@ template <class T> T* GameObject::AddComponent() {
 
 template <class T> T* GameObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed()) return t;
     return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
     return out;
 }
 
 template <class T, class F> void GameObject::visit(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed())
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed())
             if (!f(t)) return;
     for (auto& ch : children_) ch->visit<T>(includeInactive, f);
 }

@@ -582,7 +582,7 @@ template <class C> concept HasReflect = requires(Reflector<C>& r) { C::Reflect(r
 template <class C> const TypeInfo& RegisterComponent(const char* name) {
     TypeInfo& t = TypeRegistry::Add(name, typeid(C));
     if constexpr (!std::is_abstract_v<C>) t.create = [] { return std::unique_ptr<Component>(new C()); };
-    t.isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+    t.isInstance = [](const Component& c) { return ComponentCast<const C>(&c) != nullptr; };
     if constexpr (HasReflect<C>) {
         Reflector<C> r(t);
         C::Reflect(r);

@@ -101,7 +101,7 @@ void addDrawables(GameObject& go, int index, std::vector<Placed>& out) {
     for (auto& comp : go.components()) {
         Component* c = comp.get();
         if (!c->enabled() || c->destroyed()) continue;
-        if (auto* d = dynamic_cast<const Drawable*>(c)) out.push_back({d, index});
+        if (auto* d = ComponentCast<const Drawable>(c)) out.push_back({d, index});
     }
 }
 

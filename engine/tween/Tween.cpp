@@ -486,7 +486,7 @@ struct TweenFactory {
     template <class I> static Component* find(GameObject* go, I*& out) {
         for (auto& c : go->components())
             if (!c->destroyed())
-                if (auto* i = dynamic_cast<I*>(c.get())) {
+                if (auto* i = ComponentCast<I>(c.get())) {
                     out = i;
                     return c.get();
                 }
@@ -501,7 +501,7 @@ struct TweenFactory {
         Component* comp = nullptr;
         if (given) {
             go = given->gameObject();
-            iface = dynamic_cast<I*>(given);
+            iface = ComponentCast<I>(given);
             comp = iface ? given : nullptr;
         } else if (go) {
             comp = find(go, iface);

@@ -10,7 +10,7 @@ namespace {
 
 template <class I> I* firstOf(GameObject& go) {
     for (auto& c : go.components())
-        if (auto* i = dynamic_cast<I*>(c.get()); i && !c->destroyed()) return i;
+        if (auto* i = ComponentCast<I>(c.get()); i && !c->destroyed()) return i;
     return nullptr;
 }
 

@@ -25,14 +25,14 @@ LayoutSizes LayoutUtility::Get(const RectTransform& rt, int axis) {
     const LayoutElement* element = nullptr;
     for (auto& c : go->components()) {
         if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<const LayoutGroup*>(c.get())) {
+        if (auto* g = ComponentCast<const LayoutGroup>(c.get())) {
             LayoutSizes gs = g->CalculateLayout(axis);
             s.min = std::max(s.min, gs.min);
             s.preferred = std::max(s.preferred, gs.preferred);
             s.flexible = std::max(s.flexible, gs.flexible);
-        } else if (auto* gr = dynamic_cast<const Graphic*>(c.get())) {
+        } else if (auto* gr = ComponentCast<const Graphic>(c.get())) {
             s.preferred = std::max(s.preferred, gr->preferredSize(axis));
-        } else if (auto* e = dynamic_cast<const LayoutElement*>(c.get())) {
+        } else if (auto* e = ComponentCast<const LayoutElement>(c.get())) {
             element = e;
         }
     }

@@ -30,7 +30,7 @@ UIModule* module() { return UIModule::current(); }
 
 template <class T> T* enabledComponent(const GameObject& go) {
     for (auto& c : go.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed() && c->isActiveAndEnabled()) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed() && c->isActiveAndEnabled()) return t;
     return nullptr;
 }
 
@@ -95,7 +95,7 @@ template <class F> void visitGraphics(GameObject& go, bool isRoot, int screenH, 
     }
     if (enabledComponent<RectMask2D>(go)) masking = true;
     for (auto& c : go.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = ComponentCast<Graphic>(c.get());
         if (g && !c->destroyed() && c->isActiveAndEnabled()) f(*g, clip, showOwn);
     }
     if (masking) addMask(go, screenH, clip);
@@ -137,7 +137,7 @@ template <class H> std::vector<Ref<Component>> handlersOn(GameObject* go) {
     std::vector<Ref<Component>> out;
     if (!go || !go->activeInHierarchy()) return out;
     for (auto& c : go->components())
-        if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) out.push_back(c.get());
+        if (!c->destroyed() && c->isActiveAndEnabled() && ComponentCast<H>(c.get())) out.push_back(c.get());
     return out;
 }
 
@@ -153,7 +153,7 @@ template <class H, class F> bool execute(GameObject* go, const char* hook, F&& c
     for (auto& r : hs) {
         Component* c = r.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        World::SafeCall(*c, hook, [&] { call(*dynamic_cast<H*>(c)); });
+        World::SafeCall(*c, hook, [&] { call(*ComponentCast<H>(c)); });
     }
     return !hs.empty();
 }

@@ -124,6 +124,51 @@ TEST_F(CoreTest, ComponentEnabledFlagAndDestroyImmediate) {
     EXPECT_EQ((std::vector<std::string>{"G:OnDisable", "G:OnDestroy"}), take());
 }
 
+namespace {
+// An interface that sits after the Component part of its classes, so its address is not the
+// component's: a lookup must hand out the interface's own address.
+struct Loud {
+    virtual ~Loud() = default;
+    virtual int volume() const = 0;
+};
+class Drum : public Component, public Loud {
+public:
+    int volume() const override { return 7; }
+};
+TT_COMPONENT(Drum);
+class BigDrum final : public Drum {
+public:
+    int volume() const override { return 9; }
+};
+TT_COMPONENT(BigDrum);
+}  // namespace
+
+TEST_F(CoreTest, LookupByTypeFindsBasesInterfacesAndSkipsTheDestroyedEveryTime) {
+    auto* a = world.CreateObject("A");
+    auto* rec = a->AddComponent<Recorder>();
+    auto* big = a->AddComponent<BigDrum>();
+    auto* b = world.CreateObject("B");
+    auto* drum = b->AddComponent<Drum>();
+    // The first lookups learn each class's answer, the later ones reuse it: both must agree.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(rec, a->GetComponent<Recorder>());
+        EXPECT_EQ(big, a->GetComponent<Drum>());                           // a derived class
+        EXPECT_EQ(static_cast<Loud*>(big), a->GetComponent<Loud>());       // an interface, cast across
+        EXPECT_EQ(9, a->GetComponent<Loud>()->volume());
+        EXPECT_EQ(static_cast<Loud*>(drum), b->GetComponent<Loud>());
+        EXPECT_EQ(7, b->GetComponent<Loud>()->volume());
+        EXPECT_EQ(nullptr, b->GetComponent<BigDrum>());                    // a base is not its derived class
+        EXPECT_EQ(nullptr, b->GetComponent<Recorder>());
+        EXPECT_EQ((std::vector<Loud*>{static_cast<Loud*>(big)}), a->GetComponents<Loud>());
+        EXPECT_EQ(static_cast<const Loud*>(drum), ComponentCast<Loud>(static_cast<const Component*>(drum)));
+        EXPECT_EQ(nullptr, ComponentCast<Loud>(static_cast<Component*>(rec)));
+    }
+    world.Destroy(big);
+    EXPECT_EQ(nullptr, a->GetComponent<Loud>());  // marked for destruction: no longer found
+    EXPECT_EQ(rec, a->GetComponent<Recorder>());
+}
+
 TEST_F(CoreTest, WeakReferencesReadNullAfterDestroyAndSlotReuse) {
     auto* go = world.CreateObject("X");
     Ref<GameObject> r = go;
