@@ -682,20 +682,27 @@ GameObject* Content::Instantiate(const std::string& path, GameObject* parent) {
     return World::current().Adopt(std::move(tree), parent);
 }
 
-bool Content::buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors) {
+const Value* Content::sceneObjects(const std::string& name, std::vector<std::string>* errors, LoadContext& ctx) {
     std::string file;
     const Value* data = sceneData(name, errors, file);
-    if (!data) return false;
+    if (!data) return nullptr;
     const Value* objects = data->find("objects");
     if (!objects || !objects->isArray()) {
         std::string msg = file + ": objects: expected a list of objects";
         if (errors) errors->push_back(msg);
         else Log::error(msg);
-        return false;
+        return nullptr;
     }
-    LoadContext ctx;
+    ctx = LoadContext();
     ctx.file = file;
     ctx.errors = errors;
+    return objects;
+}
+
+bool Content::buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors) {
+    LoadContext ctx;
+    const Value* objects = sceneObjects(name, errors, ctx);
+    if (!objects) return false;
     ctx.resolve = [&](const std::string& ref) { return findInRoots(scene.roots, ref); };
     std::vector<std::string> stack;
     Builder b{*this, ctx, stack};
@@ -846,16 +853,11 @@ private:
         roots_.clear();
         next_ = 0;
         generation_ = content_.generation_;
-        std::string file;
-        const Value* data = content_.sceneData(name_, nullptr, file);
-        objects_ = data ? data->find("objects") : nullptr;
-        if (!data || !objects_ || !objects_->isArray()) {
-            if (data) Log::error(file, ": objects: expected a list of objects");
+        objects_ = content_.sceneObjects(name_, nullptr, ctx_);
+        if (!objects_) {
             state_ = State::Failed;
             return;
         }
-        ctx_ = LoadContext();
-        ctx_.file = file;
         ctx_.resolve = [this](const std::string& ref) { return findInRoots(roots_, ref); };
         stack_.clear();
         state_ = objects_->size() ? State::Building : State::Built;

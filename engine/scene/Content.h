@@ -112,6 +112,9 @@ public:
 private:
     const Value* sceneData(const std::string& name, std::vector<std::string>* errors, std::string& file);
     const Value* templateData(const std::string& path, std::vector<std::string>* errors, std::string& file);
+    // A scene's list of objects, with `ctx` set up to build them (file, errors); null when the
+    // scene has no data or no list (reported to `errors`, or logged when null).
+    const Value* sceneObjects(const std::string& name, std::vector<std::string>* errors, LoadContext& ctx);
     struct Builder;
     class Preparation;
     bool buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors);
