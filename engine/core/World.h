@@ -128,11 +128,11 @@ public:
     void Step(float dt);
     // How long, in unscaled seconds from now, the next frame may wait and still come no later
     // than anything timed is due: a sequence's Wait or WaitRealtime, a delayed call or destroy,
-    // a module's own (0 while a tween runs); 0 while starts or a scene load wait; infinity when
-    // nothing is timed. What is looked at every frame (Update and LateUpdate, sequences waiting
-    // for a frame or a condition, animators) is seen whenever the next frame comes: a frame loop
-    // that waits longer on a still screen (the window's) sees it that much later, with the time
-    // that passed meanwhile.
+    // a module's own (0 while a tween runs, particles play or a voice waits for its clip); 0
+    // while starts or a scene load wait; infinity when nothing is timed. What is looked at every
+    // frame (Update and LateUpdate, sequences waiting for a frame or a condition, animators, a
+    // voice's end) is seen whenever the next frame comes: a frame loop that waits longer on a
+    // still screen (the window's) sees it that much later, with the time that passed meanwhile.
     double SecondsUntilDue() const;
     Scheduler& scheduler() { return scheduler_; }
     void AddSubsystem(Subsystem* s);     // not owned; runs after the modules, in the order added
