@@ -384,7 +384,7 @@ SdlRenderer::Stats SdlRenderer::stats() const {
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
-                                          bool keepPixels, bool bleed) {
+                                          bool bleed) {
     Entry e;
     e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* mem = nullptr;
@@ -401,13 +401,6 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
     e.visible = SdlRect(VisibleBox(pixels, w, h, pitch / 4));
-    if (keepPixels) {
-        e.pixels.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(e.pixels.data() + static_cast<size_t>(y) * w,
-                        reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, static_cast<size_t>(w) * 4);
-        e.bytes += e.pixels.size() * 4;
-    }
     SDL_Rect c = OpaqueCore(pixels, w, h, pitch);
     e.opaque = c.w == w && c.h == h;
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
@@ -465,28 +458,65 @@ void SdlRenderer::touch(const DrawItem& it, const DrawList& list) {
     }
 }
 
-SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_Rect& r) {
+SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Rect& r, bool texture) {
     SpriteKey key = spriteKey(item, r);
     auto it = sprites_.find(key);
+    auto [id, w, h] = key;
+    const Sprite& s = *item.sprite;
     if (it == sprites_.end()) {
-        auto [id, w, h] = key;
         ++spriteRasters_;
-        const Sprite& s = *item.sprite;
         std::vector<uint32_t> ahead = prep_.Take(id, w, h);  // made ahead, edges bled
         if (!ahead.empty()) ++preparedRasters_;
-        Entry e = makeEntry(
-            w, h,
-            [&](uint32_t* px, int pitch) {
-                if (ahead.empty()) return RasterizeArgb(s, w, h, 0, false, false, px, pitch);
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
-                                ahead.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
-            },
-            software_ && (Turned(item) || item.resized), ahead.empty());
-        it = sprites_.emplace(key, e).first;
+        Entry e;
+        if (!texture) {
+            // Only ever resampled: the pixels alone, no texture beside them.
+            if (ahead.empty()) {
+                ahead.resize(static_cast<size_t>(w) * h);
+                RasterizeArgb(s, w, h, 0, false, false, ahead.data(), w * 4);
+                BleedEdges(ahead.data(), w, h, w * 4);
+            }
+            e.w = w, e.h = h;
+            e.visible = SdlRect(VisibleBox(ahead.data(), w, h, w));
+            e.opaque = std::all_of(ahead.begin(), ahead.end(), [](uint32_t p) { return (p >> 24) == 255; });
+            e.pixels = std::move(ahead);
+            e.bytes = e.pixels.size() * 4;
+            bytes_ += e.bytes;
+        } else {
+            e = makeEntry(
+                w, h,
+                [&](uint32_t* px, int pitch) {
+                    if (ahead.empty()) return RasterizeArgb(s, w, h, 0, false, false, px, pitch);
+                    for (int y = 0; y < h; ++y)
+                        std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                                    ahead.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+                },
+                ahead.empty());
+        }
+        it = sprites_.emplace(key, std::move(e)).first;
     }
-    it->second.lastUsed = frame_;
-    return it->second.tex ? &it->second : nullptr;
+    Entry& e = it->second;
+    e.lastUsed = frame_;
+    if (texture && !e.tex && !e.pixels.empty()) {
+        // Resampled until now, copied from here on: a texture of the pixels kept, edges bled already.
+        Entry t = makeEntry(w, h, [&](uint32_t* px, int pitch) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                            e.pixels.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+        }, false);
+        if (!t.tex) return nullptr;
+        t.pixels = std::move(e.pixels);
+        t.bytes += e.bytes;
+        t.lastUsed = frame_;
+        e = std::move(t);
+    } else if (!texture && e.pixels.empty() && e.tex) {
+        // Copied until now, resampled from here on: its raster again, as the texture has it.
+        e.pixels.resize(static_cast<size_t>(w) * h);
+        RasterizeArgb(s, w, h, 0, false, false, e.pixels.data(), w * 4);
+        BleedEdges(e.pixels.data(), w, h, w * 4);
+        e.bytes += e.pixels.size() * 4;
+        bytes_ += e.pixels.size() * 4;
+    }
+    return (texture ? e.tex != nullptr : !e.pixels.empty()) ? &e : nullptr;
 }
 
 SdlRenderer::Entry* SdlRenderer::textTexture(const DrawItem& item, const SDL_Rect& r) {
@@ -774,7 +804,7 @@ bool SdlRenderer::coversAll(const DrawList& list) {
         return false;
     if (!it.sprite) return true;
     if (r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
-    Entry* e = spriteTexture(it, r);
+    Entry* e = spriteRaster(it, r, !resampled(it));
     return e && e->opaque && e->w == r.w && e->h == r.h;
 }
 
@@ -795,12 +825,13 @@ void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
 void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     float angle = DrawnAngle(it);
     bool turned = Turned(it);
-    Entry* e = spriteTexture(it, r);
+    bool resample = resampled(it);
+    Entry* e = spriteRaster(it, r, !resample);
     if (!e) return;
+    if (resample) return drawResampled(it, *e, r);
     if (Radial(it)) return drawFan(it, e, r);
     Span span = FillSpan(it);
     if (turned && Trimmed(it)) return drawQuad(it, e, r, span);
-    if (resampled(it)) return drawResampled(it, *e, r);
 
     SDL_Rect dst = SpanRect(r, span);
     if (dst.w <= 0 || dst.h <= 0) return;
@@ -841,13 +872,6 @@ void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rec
     std::string key = TurnedKey(it);
     auto found = turned_.find(key);
     if (found == turned_.end()) {
-        if (raster.pixels.empty()) {  // first drawn upright: its raster again, as the texture has it
-            raster.pixels.resize(static_cast<size_t>(raster.w) * raster.h);
-            RasterizeArgb(*it.sprite, raster.w, raster.h, 0, false, false, raster.pixels.data(), raster.w * 4);
-            BleedEdges(raster.pixels.data(), raster.w, raster.h, raster.w * 4);
-            raster.bytes += raster.pixels.size() * 4;
-            bytes_ += raster.pixels.size() * 4;
-        }
         // Worked out at the origin: the same texture serves the item wherever it moves.
         SDL_Rect at{0, 0, r.w, r.h};
         AffineMap map = resampling(it, at);
@@ -856,7 +880,7 @@ void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rec
         if (!box.empty()) {
             ArgbView src{raster.pixels.data(), raster.w, raster.h, raster.w};
             e = makeEntry(
-                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false, false);
+                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false);
             e.at = {box.x, box.y};
         }
         found = turned_.emplace(std::move(key), e).first;

@@ -103,7 +103,8 @@ private:
         bool opaque = false;  // every pixel
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         SDL_Rect visible{};  // around the pixels that are not fully transparent: all a copy draws
-        // The software renderer's turned sprites are resampled on the CPU from this copy of the raster.
+        // The software renderer's turned and resized sprites are resampled on the CPU from these
+        // pixels (w a row, edges bled); a raster only ever resampled has no texture (tex null).
         std::vector<uint32_t> pixels;
         SDL_Point at{};  // a turned sprite's resampled texture: its place from the item's top-left
         size_t bytes = 0;
@@ -114,14 +115,15 @@ private:
 
     static SpriteKey spriteKey(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
     static TextKey textKey(const DrawItem& it, const SDL_Rect& r);
-    Entry* spriteTexture(const DrawItem& it, const SDL_Rect& r);
+    // The sprite raster an item is drawn from: with a texture, or (texture false: an item the
+    // software renderer resamples, drawResampled) only its pixels in memory, which is all the
+    // resampling reads. An entry made for one use gains what the other needs when it comes.
+    Entry* spriteRaster(const DrawItem& it, const SDL_Rect& r, bool texture);
     Entry* textTexture(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
     void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
-    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); keepPixels also
-    // keeps them in memory (Entry::pixels); bleed colours the transparent pixels at the edges
-    // (BleedEdges) for a raster that will be resampled.
-    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool keepPixels = false,
-                    bool bleed = true);
+    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); bleed colours the
+    // transparent pixels at the edges (BleedEdges) for a raster that will be resampled.
+    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool bleed = true);
     void destroy(Entry& e);
     void setClip(const std::optional<Rect>& clip);
     // Draws items [from, to) of the list inside `region` only (everywhere when null); from > 0
