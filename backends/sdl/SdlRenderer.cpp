@@ -228,6 +228,16 @@ Placed PlaceRaster(const DrawItem& it) {
     return p;
 }
 
+// Upright items are copied pixel for pixel from a raster of their own size; turned ones are
+// resampled anyway, from their size class's raster, and so are the ones whose size keeps changing.
+PixelSize RasterSize(const DrawItem& it, const SDL_Rect& r) {
+    if (it.resized)
+        return {std::min(ResizedSide(r.w, it.largest.x), kMaxRasterSide), std::min(ResizedSide(r.h, it.largest.y), kMaxRasterSide)};
+    bool turned = DrawnAngle(it) != 0;
+    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
+    return {std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+}
+
 void AppendKey(std::string& key, std::initializer_list<int64_t> values) {
     for (int64_t v : values) key.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
@@ -252,6 +262,8 @@ std::string TurnedKey(const DrawItem& it) {
     std::string key;
     bool turned = DrawnAngle(it) != 0;
     AppendKey(key, it, turned ? Px(it.pivot.x) : 0, turned ? Px(it.pivot.y) : 0);
+    PixelSize from = RasterSize(it, PixelRect(it.dst));
+    AppendKey(key, {from.w, from.h});
     return key;
 }
 
@@ -273,18 +285,10 @@ std::string ComposedKey(const DrawItem& it, const SDL_Rect& own, const DrawList&
 
 }  // namespace
 
-namespace {
-
-// Upright items are copied pixel for pixel from a raster of their own size; turned ones are
-// resampled anyway, from their size class's raster, and so are the ones whose size keeps changing.
-PixelSize RasterSize(const DrawItem& it, const SDL_Rect& r) {
-    if (it.resized) return {std::min(ResizedClass(r.w), kMaxRasterSide), std::min(ResizedClass(r.h), kMaxRasterSide)};
-    bool turned = DrawnAngle(it) != 0;
-    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
-    return {std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+int ResizedSide(int drawn, float largest) {
+    int most = ResizedClass(static_cast<int>(std::ceil(std::min(largest, static_cast<float>(kMaxRasterSide)))));
+    return largest > 0 && drawn <= most && drawn * 3 >= most * 2 ? most : ResizedClass(drawn);
 }
-
-}  // namespace
 
 int ResizedClass(int side) {
     int c = 8;
@@ -315,7 +319,7 @@ SdlRenderer::~SdlRenderer() {
     if (backdrop_) SDL_DestroyTexture(backdrop_);
 }
 
-void SdlRenderer::ReleaseUnused() {
+void SdlRenderer::dropUnused() {
     auto drop = [&](auto& map) {
         for (auto i = map.begin(); i != map.end();)
             if (i->second.lastUsed < frame_) {
@@ -329,19 +333,41 @@ void SdlRenderer::ReleaseUnused() {
     drop(texts_);
     drop(composed_);
     drop(turned_);
+}
+
+void SdlRenderer::ReleaseUnused() {
+    dropUnused();
     prep_.Clear();
 }
 
+void SdlRenderer::EnterScene(const DrawList& first) {
+    ++frame_;
+    for (const DrawItem& it : first.items) touch(it, first);
+    dropUnused();
+    drawn_.reset();  // nothing of the last screen stays: drawn whole
+}
+
 void SdlRenderer::Prepare(const DrawList& list) {
+    std::set<SpriteKey> next;
+    for (const DrawItem& it : list.items)
+        if (it.sprite && it.text.empty() && !Composed(it)) next.insert(spriteKey(it, PixelRect(it.dst)));
+    // What the screen shows stays; rasters it shows no more and the next screen does not draw go
+    // now: while the rasters made ahead wait, they are held beside the shown screen's alone.
+    for (auto i = sprites_.begin(); i != sprites_.end();)
+        if (i->second.lastUsed < frame_ && !next.count(i->first)) {
+            destroy(i->second);
+            i = sprites_.erase(i);
+        } else {
+            ++i;
+        }
     std::vector<RasterPrep::Job> jobs;
-    std::set<SpriteKey> wanted;
     size_t bytes = 0;
     for (const DrawItem& it : list.items) {
         if (!it.sprite || !it.text.empty() || Composed(it)) continue;
         SpriteKey key = spriteKey(it, PixelRect(it.dst));
         auto [id, w, h] = key;
         size_t size = static_cast<size_t>(w) * h * 4;
-        if (sprites_.count(key) || !wanted.insert(key).second || bytes + size > budget_) continue;
+        if (sprites_.count(key) || !next.erase(key) || bytes + size > budget_) continue;
         bytes += size;
         jobs.push_back({*it.sprite, w, h});
     }
@@ -628,6 +654,8 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 
 long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
 
+bool SameSize(const PixelSize& a, const PixelSize& b) { return a.w == b.w && a.h == b.h; }
+
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 bool SameBytes(const Color& a, const Color& b) {
@@ -644,6 +672,7 @@ bool SameDrawing(const DrawItem& a, const DrawItem& b) {
         a.mask != MaskMode::None || b.mask != MaskMode::None || Scrolled(a) || Scrolled(b))
         return false;
     if (!SameRect(PixelRect(a.dst), PixelRect(b.dst)) || !SameBytes(a.tint, b.tint)) return false;
+    if (a.resized && !SameSize(RasterSize(a, PixelRect(a.dst)), RasterSize(b, PixelRect(b.dst)))) return false;
     if (a.clip.has_value() != b.clip.has_value() || (a.clip && !SameRect(PixelRect(*a.clip), PixelRect(*b.clip))))
         return false;
     if (!a.sprite) return a.angle == b.angle && (a.angle == 0 || a.pivot == b.pivot);  // a turned solid is geometry

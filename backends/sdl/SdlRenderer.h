@@ -46,6 +46,12 @@ int SizeClass(int side);
 // to 8, then the next of a ladder of steps of 1/8 (8, 9, 11, 13, 15, 17, 20, ...), so that a
 // squash and stretch of a few per cent, in both directions at once, meets a handful of rasters.
 int ResizedClass(int side);
+// The raster side for a drawn side of a resized item whose largest side is `largest` pixels
+// (DrawItem::largest): the largest side's class while the drawn side is at least two thirds of
+// it (drawing from it shrinks by at most 1.5 times, which bilinear sampling takes without
+// aliasing), so one raster serves every size its animations give it; otherwise (not known, or
+// drawn smaller or larger than the rig says) the drawn side's class.
+int ResizedSide(int drawn, float largest);
 
 class SdlRenderer {
 public:
@@ -75,9 +81,13 @@ public:
     // Drops every texture the last Draw did not use: what the previous scene alone needed (and
     // any rasters made ahead that the new scene's first frame did not take).
     void ReleaseUnused();
+    // A new scene's first frame is about to be drawn: the textures it does not draw go before
+    // it makes its own (two screens' textures are never held at once), and it is drawn whole.
+    void EnterScene(const DrawList& first);
     // Makes the sprite rasters `list` needs and the cache lacks, on a worker thread now, for the
     // frame that draws them later (the first frame of a scene loading in the background): that
-    // frame copies them in. At most the cache budget's worth; text and masked items are left out.
+    // frame copies them in. At most the cache budget's worth; cached rasters the last frame did
+    // not draw and `list` does not need go first. Text and masked items are left out.
     void Prepare(const DrawList& list);
     void WaitForPrepared() { prep_.WaitIdle(); }  // tests
 
@@ -125,6 +135,7 @@ private:
     // transparent pixels at the edges (BleedEdges) for a raster that will be resampled.
     Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool bleed = true);
     void destroy(Entry& e);
+    void dropUnused();  // every texture the last frame did not draw
     void setClip(const std::optional<Rect>& clip);
     // Draws items [from, to) of the list inside `region` only (everywhere when null); from > 0
     // starts from the backdrop instead of the clear.
