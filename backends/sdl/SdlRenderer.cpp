@@ -304,7 +304,12 @@ int SizeClass(int side) {
     return (side + step - 1) / step * step;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), prep_(BleedEdges) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : prep_(BleedEdges) {
+    if (renderer) Attach(renderer);
+}
+
+void SdlRenderer::Attach(SDL_Renderer* renderer) {
+    r_ = renderer;
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     // A software window draws into the window's own surface: opaque pixels kept in its format

@@ -55,7 +55,10 @@ int ResizedSide(int drawn, float largest);
 
 class SdlRenderer {
 public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // Without an SDL renderer it only makes rasters ahead (Prepare, from any one thread) until
+    // Attach gives it one: the window's first frame is prepared while the window still opens.
+    explicit SdlRenderer(SDL_Renderer* renderer = nullptr);
+    void Attach(SDL_Renderer* renderer);  // once, before the first draw
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -174,7 +177,7 @@ private:
     void setMode(Entry& e, SDL_BlendMode mode);
     void evict();
 
-    SDL_Renderer* r_;
+    SDL_Renderer* r_ = nullptr;
     std::map<SpriteKey, Entry> sprites_;
     std::map<TextKey, Entry> texts_;
     std::map<std::string, Entry> composed_;

@@ -1,10 +1,13 @@
 // Sprites, rasterization and the software draw-list renderer (no display needed).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
@@ -842,6 +845,29 @@ TEST(RasterPrepTest, ARasterAskedForBeforeItIsMadeIsLeftToTheCaller) {
         EXPECT_TRUE(later.empty()) << "made after the caller took it on";
     }
     EXPECT_EQ(prep.Take(big.id, 2048, 2048).size(), 2048u * 2048u);
+    EXPECT_EQ(prep.ready(), 0u);
+}
+
+// A raster a worker is making when the caller asks for it is waited for, not made twice.
+std::atomic<bool> gFinishing{false}, gReleased{false};
+void HeldFinish(uint32_t*, int, int, int) {
+    gFinishing = true;
+    while (!gReleased) std::this_thread::yield();
+}
+TEST(RasterPrepTest, ARasterBeingMadeIsWaitedForNotLeftToTheCaller) {
+    std::string err;
+    auto dot = ParseSprite(ParseJson(R"({"shape": "circle", "size": [16, 16]})"), "t", &err);
+    ASSERT_TRUE(dot) << err;
+    RasterPrep prep(HeldFinish);
+    prep.Add({{*dot, 16, 16}});
+    while (!gFinishing) std::this_thread::yield();  // the worker has it
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gReleased = true;
+    });
+    std::vector<uint32_t> px = prep.Take(dot->id, 16, 16);
+    release.join();
+    EXPECT_EQ(px.size(), 16u * 16u);
     EXPECT_EQ(prep.ready(), 0u);
 }
 
