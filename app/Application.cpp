@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include "app/ArtTools.h"
 #include "app/Catalogue.h"
@@ -153,11 +154,14 @@ Process::Process(AppOptions opt) : opt_(std::move(opt)) {
     std::error_code ec;
     if (opt_.freshData) fs::remove_all(opt_.dataDir, ec);
     fs::create_directories(opt_.dataDir, ec);
+    // The settings store opens beside the content load, which does not read it (a first launch
+    // creates the store: several ms of SQLite).
+    auto settings = std::async(std::launch::async, [file = opt_.dataDir + "/settings.db"] { SettingsStore::Open(file); });
     std::vector<std::string> errors;
     contentOk_ = content_.Load(opt_.contentDir, errors);
     for (auto& extra : opt_.contentExtra) contentOk_ = content_.AddFolder(extra, errors) && contentOk_;
     for (auto& e : errors) Log::error(e);
-    SettingsStore::Open(opt_.dataDir + "/settings.db");
+    settings.get();
     Analytics::Open(opt_.dataDir, opt_.eventsOut);
     Analytics::SetFrameSource([] { return Time::frameCount; });
     Platform::SetDataDir(opt_.dataDir);

@@ -4,9 +4,11 @@
 # libFuzzer for make fuzz (make test does not need them).
 set -euo pipefail
 
+# libfluidsynth-dev gives the header and brings libfluidsynth3, which the application opens at
+# run time (engine/audio/FluidSynthLibrary).
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-ttf-dev
   libbox2d-dev libfluidsynth-dev timgm6mb-soundfont abcmidi
   nlohmann-json3-dev libsqlite3-dev libpng-dev libcairo2-dev librsvg2-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -238,12 +238,23 @@ bool DesktopApp::Open(const AppOptions& opt) {
     Platform::SetBackend(platform_.get());
     Audio::Defer();  // soundfonts and clips load after the first frame is shown (StartSound)
     // The process starts on a worker while the window opens here: its content loads, the
-    // settings store opens and its first scene is built and woken. Until it is taken below this
-    // thread touches nothing of it (no world, no content, no registry), and the process touches
-    // nothing of SDL's video; Close waits for it.
-    starting_ = std::async(std::launch::async, [opt] {
+    // settings store opens, its first scene is built and woken, and the rasters of the scene's
+    // first frame start on the drawer's workers, from the top of the frame: the first frame
+    // draws from the bottom and each leaves to the other what the other has begun
+    // (RasterPrep::Take). Until the process is taken below this thread touches nothing of it (no
+    // world, no content, no registry, not the drawer), and the worker touches nothing of SDL's
+    // video; Close waits for it.
+    drawer_ = std::make_unique<SdlRenderer>();
+    starting_ = std::async(std::launch::async, [opt, drawer = drawer_.get()] {
         auto process = std::make_unique<Process>(opt);
-        if (!process->Start(opt.scene)) process.reset();
+        if (!process->Start(opt.scene)) {
+            process.reset();
+            return process;
+        }
+        DrawList first;
+        BuildDrawList(first);
+        std::reverse(first.items.begin(), first.items.end());
+        drawer->Prepare(first);
         return process;
     });
     // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.
@@ -295,7 +306,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Log::info("renderer: ", info.name, software_ ? " (software)" : " (accelerated)", vsync_ ? " (vsync)" : "");
 
-    drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    drawer_->Attach(renderer_);
     // The software renderer draws into the window's own surface, which keeps its pixels; an
     // accelerated back buffer does not.
     drawer_->setKeepsPixels(software_);
@@ -306,12 +317,6 @@ bool DesktopApp::Open(const AppOptions& opt) {
     }
     firstFramePrep_ = std::make_unique<FirstFramePrep>(*drawer_);
     process_->world().AddSubsystem(firstFramePrep_.get());
-    // The first frame's pictures are rasterized two at a time: the renderer's worker starts from
-    // the top of the frame as it stands now, while the first frame draws from the bottom; each
-    // leaves to the other what the other has begun (RasterPrep::Take).
-    BuildDrawList(drawList_);
-    std::reverse(drawList_.items.begin(), drawList_.items.end());
-    drawer_->Prepare(drawList_);
     shotsDir_ = opt.shotsDir.empty() ? process_->options().dataDir + "/screenshots" : opt.shotsDir;
     shotCount_ = 0;
     running_ = true;
@@ -445,11 +450,12 @@ void DesktopApp::Draw() {
     if (!drawer_ || !process_->running()) return;
     BuildDrawList(drawList_);
     if (Clock::now() < platform_->cardUntil) appendThankYouCard(drawList_);
+    std::string scene = World::exists() ? World::current().activeScene().name : "";
+    if (scene != shownScene_) drawer_->EnterScene(drawList_);
     changed_ = drawer_->DrawChanges(drawList_);
     SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
     // A new scene's first frame drew everything it uses; the rest belonged to the last one (or,
     // for the very first frame, was made ahead for a place the picture did not keep).
-    std::string scene = World::exists() ? World::current().activeScene().name : "";
     if (scene != shownScene_) {
         drawer_->ReleaseUnused();
         ReleaseFreedMemory();

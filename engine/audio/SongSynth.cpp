@@ -1,10 +1,9 @@
 #include "engine/audio/SongSynth.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/audio/FluidSynthLibrary.h"
 #include "engine/core/Log.h"
 
 namespace tt {
@@ -14,14 +13,14 @@ SongSynth::SongSynth() {
 }
 
 SongSynth::~SongSynth() {
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (synth_) fl_->delete_fluid_synth(synth_);
+    if (settings_) fl_->delete_fluid_settings(settings_);
 }
 
 bool SongSynth::Load(const std::string& soundFont, int rate) {
     if (synth_ && path_ == soundFont) return Loaded();
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (synth_) fl_->delete_fluid_synth(synth_);
+    if (settings_) fl_->delete_fluid_settings(settings_);
     synth_ = nullptr;
     settings_ = nullptr;
     sfont_ = -1;
@@ -29,22 +28,24 @@ bool SongSynth::Load(const std::string& soundFont, int rate) {
     path_ = soundFont;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(soundFont, ec)) return false;  // Synth reports it once
-    settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", rate);
-    fluid_settings_setnum(settings_, "synth.gain", 0.6);  // a full arrangement sits near a single effect
+    fl_ = FluidSynthLibrary::Open();
+    if (!fl_) return false;  // said when it was opened
+    settings_ = fl_->new_fluid_settings();
+    fl_->fluid_settings_setnum(settings_, "synth.sample-rate", rate);
+    fl_->fluid_settings_setnum(settings_, "synth.gain", 0.6);  // a full arrangement sits near a single effect
     // Sixteen channels per slot, then as many that only hold instruments loaded (Pin).
-    fluid_settings_setint(settings_, "synth.midi-channels", 2 * 16 * kSlots);
+    fl_->fluid_settings_setint(settings_, "synth.midi-channels", 2 * 16 * kSlots);
     // Channel c renders to stereo pair c % groups: with one group per slot, each song is
     // rendered apart from the others.
-    fluid_settings_setint(settings_, "synth.audio-channels", kSlots);
-    fluid_settings_setint(settings_, "synth.audio-groups", kSlots);
-    fluid_settings_setint(settings_, "synth.polyphony", 128);
-    fluid_settings_setint(settings_, "synth.reverb.active", 0);
-    fluid_settings_setint(settings_, "synth.chorus.active", 0);
-    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // the mixer's lock guards it
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    synth_ = new_fluid_synth(settings_);
-    sfont_ = synth_ ? fluid_synth_sfload(synth_, soundFont.c_str(), 1) : FLUID_FAILED;
+    fl_->fluid_settings_setint(settings_, "synth.audio-channels", kSlots);
+    fl_->fluid_settings_setint(settings_, "synth.audio-groups", kSlots);
+    fl_->fluid_settings_setint(settings_, "synth.polyphony", 128);
+    fl_->fluid_settings_setint(settings_, "synth.reverb.active", 0);
+    fl_->fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    fl_->fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // the mixer's lock guards it
+    fl_->fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    synth_ = fl_->new_fluid_synth(settings_);
+    sfont_ = synth_ ? fl_->fluid_synth_sfload(synth_, soundFont.c_str(), 1) : FLUID_FAILED;
     if (sfont_ < 0) {
         sfont_ = -1;
         return false;
@@ -57,10 +58,10 @@ void SongSynth::ResetSlot(int slot) {
     if (!Loaded()) return;
     for (int c = 0; c < 16; ++c) {
         const int ch = Channel(slot, c);
-        fluid_synth_all_sounds_off(synth_, ch);
-        fluid_synth_cc(synth_, ch, 121, 0);  // reset controllers
-        fluid_synth_set_channel_type(synth_, ch, c == 9 ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
-        fluid_synth_program_select(synth_, ch, sfont_, c == 9 ? 128 : 0, 0);
+        fl_->fluid_synth_all_sounds_off(synth_, ch);
+        fl_->fluid_synth_cc(synth_, ch, 121, 0);  // reset controllers
+        fl_->fluid_synth_set_channel_type(synth_, ch, c == 9 ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+        fl_->fluid_synth_program_select(synth_, ch, sfont_, c == 9 ? 128 : 0, 0);
     }
 }
 
@@ -87,18 +88,18 @@ void SongSynth::Send(int slot, const MidiEvent& e) {
     switch (e.kind()) {
         case 0x90:
             if (e.data2 > 0) {
-                fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+                fl_->fluid_synth_noteon(synth_, ch, e.data1, e.data2);
                 break;
             }
             [[fallthrough]];
-        case 0x80: fluid_synth_noteoff(synth_, ch, e.data1); break;
+        case 0x80: fl_->fluid_synth_noteoff(synth_, ch, e.data1); break;
         case 0xB0:
             // Bank selects would leave the loaded soundfont's General MIDI set; drums stay drums.
-            if (e.data1 != 0 && e.data1 != 32) fluid_synth_cc(synth_, ch, e.data1, e.data2);
+            if (e.data1 != 0 && e.data1 != 32) fl_->fluid_synth_cc(synth_, ch, e.data1, e.data2);
             break;
-        case 0xC0: fluid_synth_program_select(synth_, ch, sfont_, e.channel() == 9 ? 128 : 0, e.data1); break;
-        case 0xD0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
-        case 0xE0: fluid_synth_pitch_bend(synth_, ch, e.data1 | e.data2 << 7); break;
+        case 0xC0: fl_->fluid_synth_program_select(synth_, ch, sfont_, e.channel() == 9 ? 128 : 0, e.data1); break;
+        case 0xD0: fl_->fluid_synth_channel_pressure(synth_, ch, e.data1); break;
+        case 0xE0: fl_->fluid_synth_pitch_bend(synth_, ch, e.data1 | e.data2 << 7); break;
         default: break;
     }
 }
@@ -109,18 +110,18 @@ void SongSynth::Pin(int program, bool drums) {
     if (std::find(pinned_.begin(), pinned_.end(), key) != pinned_.end()) return;
     if (pinned_.size() >= static_cast<size_t>(16 * kSlots)) return;
     const int ch = 16 * kSlots + static_cast<int>(pinned_.size());
-    if (drums) fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
-    if (fluid_synth_program_select(synth_, ch, sfont_, drums ? 128 : 0, program) == FLUID_OK) pinned_.push_back(key);
+    if (drums) fl_->fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
+    if (fl_->fluid_synth_program_select(synth_, ch, sfont_, drums ? 128 : 0, program) == FLUID_OK) pinned_.push_back(key);
 }
 
 void SongSynth::NotesOff(int slot) {
     if (!Loaded()) return;
-    for (int c = 0; c < 16; ++c) fluid_synth_all_notes_off(synth_, Channel(slot, c));
+    for (int c = 0; c < 16; ++c) fl_->fluid_synth_all_notes_off(synth_, Channel(slot, c));
 }
 
 void SongSynth::SoundsOff(int slot) {
     if (!Loaded()) return;
-    for (int c = 0; c < 16; ++c) fluid_synth_all_sounds_off(synth_, Channel(slot, c));
+    for (int c = 0; c < 16; ++c) fl_->fluid_synth_all_sounds_off(synth_, Channel(slot, c));
 }
 
 void SongSynth::Render(int frames) {
@@ -131,7 +132,7 @@ void SongSynth::Render(int frames) {
         out[i] = buf_[i].data();
     }
     if (!Loaded() || frames == 0) return;
-    fluid_synth_process(synth_, frames, 0, nullptr, kSlots * 2, out);
+    fl_->fluid_synth_process(synth_, frames, 0, nullptr, kSlots * 2, out);
 }
 
 size_t SongSynth::Bytes() const { return sizeof(buf_) + kSlots * 2 * kMaxBlock * sizeof(float); }

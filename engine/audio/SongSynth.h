@@ -16,6 +16,8 @@ struct _fluid_synth_t;
 
 namespace tt {
 
+struct FluidSynthLibrary;
+
 class SongSynth {
 public:
     static constexpr int kSlots = 8;
@@ -52,6 +54,7 @@ private:
     int Channel(int slot, int channel) const { return slot + kSlots * channel; }
     void ResetSlot(int slot);
 
+    const FluidSynthLibrary* fl_ = nullptr;  // set with synth_
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     int sfont_ = -1;

@@ -1,7 +1,5 @@
 #include "engine/audio/Synth.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "engine/audio/FluidSynthLibrary.h"
 #include "engine/core/Log.h"
 
 namespace tt {
@@ -267,11 +266,6 @@ struct Parser {
     }
 };
 
-void RouteFluidLog(int level, const char* message, void*) {
-    // FluidSynth's own chatter is not ours to print unless something is wrong.
-    if (level <= FLUID_WARN) Log::warn("fluidsynth: ", message);
-}
-
 std::atomic<bool> gRenderingEnabled{true};
 std::atomic<int> gRate{kDefaultAudioRate};
 
@@ -382,18 +376,11 @@ void RenderTone(const SynthPart& p, std::vector<float>& out) {
 
 // ---- synth
 
-Synth::Synth() : path_(kDefaultSoundFont) {
-    static const bool routed = [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, RouteFluidLog, nullptr);
-        return true;
-    }();
-    (void)routed;
-}
+Synth::Synth() : path_(kDefaultSoundFont) {}
 
 Synth::~Synth() {
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (synth_) fl_->delete_fluid_synth(synth_);
+    if (settings_) fl_->delete_fluid_settings(settings_);
 }
 
 Synth& Synth::Shared() {
@@ -421,8 +408,8 @@ void Synth::Unload() {
 }
 
 void Synth::UnloadLocked() {
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (synth_) fl_->delete_fluid_synth(synth_);
+    if (settings_) fl_->delete_fluid_settings(settings_);
     synth_ = nullptr;
     settings_ = nullptr;
     sfont_ = -1;
@@ -454,18 +441,20 @@ bool Synth::LoadLocked() {
         Log::error("audio: ", error_);
         return false;
     }
-    settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", AudioRate());
+    fl_ = FluidSynthLibrary::Open(&error_);
+    if (!fl_) return false;  // said when it was opened
+    settings_ = fl_->new_fluid_settings();
+    fl_->fluid_settings_setnum(settings_, "synth.sample-rate", AudioRate());
     // Instruments load when first chosen: only what is played is in memory, and no OpenMP
     // worker threads are started to load the whole soundfont.
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setnum(settings_, "synth.gain", 1.5);  // a single note peaks around -14 dBFS
+    fl_->fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    fl_->fluid_settings_setnum(settings_, "synth.gain", 1.5);  // a single note peaks around -14 dBFS
     // Dry: nothing rings on from one render into the next, and renders stay cheap.
-    fluid_settings_setint(settings_, "synth.reverb.active", 0);
-    fluid_settings_setint(settings_, "synth.chorus.active", 0);
-    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // our mutex guards it
-    synth_ = new_fluid_synth(settings_);
-    sfont_ = synth_ ? fluid_synth_sfload(synth_, path_.c_str(), 1) : FLUID_FAILED;
+    fl_->fluid_settings_setint(settings_, "synth.reverb.active", 0);
+    fl_->fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    fl_->fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // our mutex guards it
+    synth_ = fl_->new_fluid_synth(settings_);
+    sfont_ = synth_ ? fl_->fluid_synth_sfload(synth_, path_.c_str(), 1) : FLUID_FAILED;
     if (sfont_ < 0) {
         error_ = "soundfont " + path_ + " could not be read; instrument sounds will be silent (reinstall it with: apt-get install --reinstall timgm6mb-soundfont)";
         Log::error("audio: ", error_);
@@ -490,11 +479,11 @@ void Synth::RenderInstrument(const SynthPart& part, std::vector<float>& out) {
     if (!LoadLocked()) return;
     // Silence what the last render left releasing. Reset first: a reset after the
     // all-sounds-off brings the releasing voices back.
-    fluid_synth_system_reset(synth_);
-    fluid_synth_all_sounds_off(synth_, -1);
+    fl_->fluid_synth_system_reset(synth_);
+    fl_->fluid_synth_all_sounds_off(synth_, -1);
     const int chan = part.drums ? 9 : 0;
-    if (fluid_synth_program_select(synth_, chan, sfont_, part.drums ? 128 : 0, part.program) != FLUID_OK &&
-        fluid_synth_program_select(synth_, chan, sfont_, part.drums ? 128 : 0, 0) != FLUID_OK)
+    if (fl_->fluid_synth_program_select(synth_, chan, sfont_, part.drums ? 128 : 0, part.program) != FLUID_OK &&
+        fl_->fluid_synth_program_select(synth_, chan, sfont_, part.drums ? 128 : 0, 0) != FLUID_OK)
         return;
 
     struct Event {
@@ -524,15 +513,15 @@ void Synth::RenderInstrument(const SynthPart& part, std::vector<float>& out) {
         frame = std::min((frame + kBlock - 1) / kBlock * kBlock, padded);
         while (done < frame) {
             int len = static_cast<int>(std::min<int64_t>(frame - done, 4096));
-            fluid_synth_write_float(synth_, len, buf.data(), static_cast<int>(done * 2), 2, buf.data(),
+            fl_->fluid_synth_write_float(synth_, len, buf.data(), static_cast<int>(done * 2), 2, buf.data(),
                                     static_cast<int>(done * 2 + 1), 2);
             done += len;
         }
     };
     for (auto& e : events) {
         renderTo(e.frame);
-        if (e.on) fluid_synth_noteon(synth_, chan, e.key, e.velocity);
-        else fluid_synth_noteoff(synth_, chan, e.key);
+        if (e.on) fl_->fluid_synth_noteon(synth_, chan, e.key, e.velocity);
+        else fl_->fluid_synth_noteoff(synth_, chan, e.key);
     }
     renderTo(padded);
     for (size_t i = 0; i < static_cast<size_t>(total) * 2; ++i) out[i] += buf[i] * part.gain;

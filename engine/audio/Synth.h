@@ -27,6 +27,8 @@ struct _fluid_synth_t;
 
 namespace tt {
 
+struct FluidSynthLibrary;
+
 // Every clip and the mixer run at one rate, in stereo: 48 kHz, or the rate the sound device
 // mixes at (the window sets it once, before content loads and anything renders), so the system
 // never resamples our stream.
@@ -120,6 +122,7 @@ private:
     std::string path_;
     std::string error_;
     bool tried_ = false;
+    const FluidSynthLibrary* fl_ = nullptr;  // set with synth_
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     int sfont_ = -1;

@@ -1,9 +1,9 @@
 #include "engine/render/Raster.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -558,10 +558,25 @@ std::optional<Image> LoadImageFile(const std::string& path, std::string* error) 
         return std::nullopt;
     };
     if (!std::filesystem::is_regular_file(path)) return fail("no such file");
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return fail(std::string("cannot decode: ") + IMG_GetError());
-    Image img = FromSurface(s);
-    SDL_FreeSurface(s);
+    // libpng's simple reader: any bit depth, palette or grey, to 8-bit straight RGBA.
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return fail(std::string("cannot decode: ") + png.message);
+    constexpr png_uint_32 kMaxSide = 16384;
+    if (png.width > kMaxSide || png.height > kMaxSide) {
+        png_image_free(&png);
+        return fail("too large (" + std::to_string(png.width) + "x" + std::to_string(png.height) + ")");
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image img;
+    img.w = static_cast<int>(png.width);
+    img.h = static_cast<int>(png.height);
+    img.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, img.rgba.data(), 0, nullptr)) {
+        std::string why = png.message;
+        png_image_free(&png);
+        return fail("cannot decode: " + why);
+    }
     if (img.empty()) return fail("empty picture");
     return img;
 }

@@ -49,17 +49,22 @@ void RasterPrep::run(size_t slot) {
             job = std::move(queue_.front());
             queue_.pop_front();
             epoch = epoch_;
+            making_.insert({job.sprite.id, job.w, job.h});
         }
         std::vector<uint32_t> px(static_cast<size_t>(job.w) * job.h);
         RasterizeArgb(job.sprite, job.w, job.h, 0, false, false, px.data(), job.w * 4);
         if (finish_) finish_(px.data(), job.w, job.h, job.w * 4);
         std::lock_guard lock(mu_);
-        if (epoch == epoch_) ready_[{job.sprite.id, job.w, job.h}] = std::move(px);
+        Key key{job.sprite.id, job.w, job.h};
+        making_.erase(key);
+        if (epoch == epoch_) ready_[key] = std::move(px);
+        made_.notify_all();
     }
 }
 
 std::vector<uint32_t> RasterPrep::Take(uint64_t id, int w, int h) {
-    std::lock_guard lock(mu_);
+    std::unique_lock lock(mu_);
+    made_.wait(lock, [&] { return !making_.count({id, w, h}); });
     auto it = ready_.find({id, w, h});
     if (it == ready_.end()) {
         // The caller makes it now: the worker need not.

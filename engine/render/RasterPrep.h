@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -37,8 +38,8 @@ public:
     // there are some, then end.
     void Add(std::vector<Job> jobs);
     // The raster of sprite `id` at w x h, finished, when it is made (w pixels a row; it is
-    // forgotten here); empty when it is not (yet) there, and then it is no longer made here (the
-    // caller makes it).
+    // forgotten here), after waiting for it while a worker is making it (sooner done than begun
+    // again); empty when it is not there, and then it is no longer made here (the caller makes it).
     std::vector<uint32_t> Take(uint64_t id, int w, int h);
     // Forgets everything queued or made.
     void Clear();
@@ -53,7 +54,9 @@ private:
     mutable std::mutex mu_;
     std::condition_variable idle_;
     std::deque<Job> queue_;
+    std::condition_variable made_;  // a raster being made is done
     std::map<Key, std::vector<uint32_t>> ready_;
+    std::set<Key> making_;  // by the workers now
     uint64_t epoch_ = 0;  // Clear() starts a new one: a raster made for an older one is dropped
     int running_ = 0;                  // workers running
     std::vector<std::thread> threads_;  // one slot a worker

@@ -1,10 +1,13 @@
 // Sprites, rasterization and the software draw-list renderer (no display needed).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
@@ -513,6 +516,39 @@ TEST(Renderer, TurnedAndMirroredItemsShareTheUprightRasterAndOldScenesAreRelease
     EXPECT_EQ(c.drawer().stats().cachedTextures, 1u);
 }
 
+// A raster the software renderer only resamples (a rig's part) is kept as pixels alone; the
+// same raster copied straight later (an upright item of its size) gains a texture, and back. In
+// whichever order the uses come, each frame is the one a fresh renderer draws, and the resampled
+// item's raster is held once, not also as a texture.
+TEST(Renderer, ARasterResampledAndCopiedInEitherOrderDrawsAsFresh) {
+    Sprite a = MustParse(R"({"shape": "star", "size": [100, 100], "fill": "#FFB000", "outline": "#7A3E00"})");
+    int side = ResizedClass(80);  // 84: also a turned item's size class (SizeClass)
+    ASSERT_EQ(SizeClass(side), side);
+    DrawItem part = Item(&a, {10.f, 10.f, 80.f, 78.f});
+    part.resized = true;
+    DrawItem upright = Item(&a, {100.f, 20.f, static_cast<float>(side), static_cast<float>(side)});
+    DrawItem turned = upright;
+    turned.angle = 0.25f;  // a quarter degree: drawn turned, from the same raster as upright
+    for (const auto& order : std::vector<std::vector<DrawItem>>{{part, upright, part}, {upright, part, upright},
+                                                                {turned, upright, part}}) {
+        OffscreenCanvas used(220, 130);
+        for (size_t i = 0; i < order.size(); ++i) {
+            DrawList frame = List(220, 130, {order[i]});
+            used.Draw(frame);
+            OffscreenCanvas fresh(220, 130);
+            fresh.Draw(frame);
+            EXPECT_EQ(std::memcmp(fresh.pixels(), used.pixels(), 220 * 130 * 4), 0) << "frame " << i;
+        }
+    }
+    OffscreenCanvas c(220, 130);
+    c.Draw(List(220, 130, {part}));
+    size_t resampledOnly = c.drawer().stats().cachedBytes;
+    c.Draw(List(220, 130, {part, upright}));
+    // The upright copy adds the texture (and its opaque core, if any) the part did without.
+    EXPECT_GE(c.drawer().stats().cachedBytes - resampledOnly, static_cast<size_t>(side) * side * 4);
+    EXPECT_EQ(c.drawer().stats().spriteRasters, 1);
+}
+
 // The window draws only what changed since the last frame. Whatever changed, the picture must
 // be the one a full draw of the same list gives, pixel for pixel; an unchanged list draws
 // nothing, and a change touches only its neighbourhood.
@@ -809,6 +845,29 @@ TEST(RasterPrepTest, ARasterAskedForBeforeItIsMadeIsLeftToTheCaller) {
         EXPECT_TRUE(later.empty()) << "made after the caller took it on";
     }
     EXPECT_EQ(prep.Take(big.id, 2048, 2048).size(), 2048u * 2048u);
+    EXPECT_EQ(prep.ready(), 0u);
+}
+
+// A raster a worker is making when the caller asks for it is waited for, not made twice.
+std::atomic<bool> gFinishing{false}, gReleased{false};
+void HeldFinish(uint32_t*, int, int, int) {
+    gFinishing = true;
+    while (!gReleased) std::this_thread::yield();
+}
+TEST(RasterPrepTest, ARasterBeingMadeIsWaitedForNotLeftToTheCaller) {
+    std::string err;
+    auto dot = ParseSprite(ParseJson(R"({"shape": "circle", "size": [16, 16]})"), "t", &err);
+    ASSERT_TRUE(dot) << err;
+    RasterPrep prep(HeldFinish);
+    prep.Add({{*dot, 16, 16}});
+    while (!gFinishing) std::this_thread::yield();  // the worker has it
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gReleased = true;
+    });
+    std::vector<uint32_t> px = prep.Take(dot->id, 16, 16);
+    release.join();
+    EXPECT_EQ(px.size(), 16u * 16u);
     EXPECT_EQ(prep.ready(), 0u);
 }
 

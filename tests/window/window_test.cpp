@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "tests/unit/golden_png.h"
 
 namespace tt {
 namespace {
@@ -334,20 +334,12 @@ TEST_F(WindowTest, KeysAreBackTiltAndScreenshot) {
     key(SDL_KEYDOWN, SDLK_F12);
     frame();
     ASSERT_TRUE(fs::exists(shot)) << shot;
-    SDL_Surface* png = IMG_Load(shot.c_str());
-    ASSERT_NE(png, nullptr) << IMG_GetError();
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(png);
-    ASSERT_NE(argb, nullptr);
-    EXPECT_EQ(argb->w, 640);
-    EXPECT_EQ(argb->h, 400);
+    std::vector<uint32_t> saved = LoadGoldenPng(shot, 640, 400);
+    ASSERT_EQ(saved.size(), 640u * 400u) << shot << " is not a readable 640x400 picture";
     std::vector<uint32_t> shown = app.ReadPixels();  // the software window keeps its picture
     ASSERT_EQ(shown.size(), 640u * 400u);
     int differ = 0;
-    for (int y = 0; y < argb->h; ++y)
-        for (int x = 0; x < argb->w; ++x)
-            differ += static_cast<const uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x] != shown[static_cast<size_t>(y) * 640 + x];
-    SDL_FreeSurface(argb);
+    for (size_t i = 0; i < shown.size(); ++i) differ += saved[i] != shown[i];
     EXPECT_EQ(differ, 0) << "pixels of the screenshot unlike the window";
 }
 
