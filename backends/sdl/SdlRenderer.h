@@ -79,7 +79,7 @@ public:
 
     // Textures are kept while they fit in this many bytes (kDefaultBudget unless set); the
     // least recently drawn go first, but never one the current frame drew.
-    static constexpr size_t kDefaultBudget = 16u << 20;
+    static constexpr size_t kDefaultBudget = 12u << 20;
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
     void ClearCache();
     // Drops every texture the last Draw did not use: what the previous scene alone needed (and
