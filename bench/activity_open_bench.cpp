@@ -80,8 +80,9 @@ void BM_CardToActivityDrawn(benchmark::State& state) {
             process.Step(kFrame);
             auto t1 = Clock::now();
             tt::BuildDrawList(list);
-            drawer.DrawChanges(list);
             std::string scene = tt::World::current().activeScene().name;
+            if (scene != shown && !shown.empty()) drawer.EnterScene(list);
+            drawer.DrawChanges(list);
             if (scene != shown) {
                 if (!shown.empty()) drawer.ReleaseUnused();
                 shown = scene;

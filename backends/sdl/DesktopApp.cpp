@@ -450,11 +450,12 @@ void DesktopApp::Draw() {
     if (!drawer_ || !process_->running()) return;
     BuildDrawList(drawList_);
     if (Clock::now() < platform_->cardUntil) appendThankYouCard(drawList_);
+    std::string scene = World::exists() ? World::current().activeScene().name : "";
+    if (scene != shownScene_) drawer_->EnterScene(drawList_);
     changed_ = drawer_->DrawChanges(drawList_);
     SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
     // A new scene's first frame drew everything it uses; the rest belonged to the last one (or,
     // for the very first frame, was made ahead for a place the picture did not keep).
-    std::string scene = World::exists() ? World::current().activeScene().name : "";
     if (scene != shownScene_) {
         drawer_->ReleaseUnused();
         ReleaseFreedMemory();
@@ -463,7 +464,8 @@ void DesktopApp::Draw() {
 }
 
 void DesktopApp::Present() {
-    if (!renderer_ || changed_.empty()) return;  // nothing new to show
+    showedChange_ = renderer_ && !changed_.empty();
+    if (!showedChange_) return;  // nothing new to show
     if (software_)
         SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
     else

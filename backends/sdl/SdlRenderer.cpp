@@ -228,6 +228,16 @@ Placed PlaceRaster(const DrawItem& it) {
     return p;
 }
 
+// Upright items are copied pixel for pixel from a raster of their own size; turned ones are
+// resampled anyway, from their size class's raster, and so are the ones whose size keeps changing.
+PixelSize RasterSize(const DrawItem& it, const SDL_Rect& r) {
+    if (it.resized)
+        return {std::min(ResizedSide(r.w, it.largest.x), kMaxRasterSide), std::min(ResizedSide(r.h, it.largest.y), kMaxRasterSide)};
+    bool turned = DrawnAngle(it) != 0;
+    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
+    return {std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+}
+
 void AppendKey(std::string& key, std::initializer_list<int64_t> values) {
     for (int64_t v : values) key.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
@@ -252,6 +262,8 @@ std::string TurnedKey(const DrawItem& it) {
     std::string key;
     bool turned = DrawnAngle(it) != 0;
     AppendKey(key, it, turned ? Px(it.pivot.x) : 0, turned ? Px(it.pivot.y) : 0);
+    PixelSize from = RasterSize(it, PixelRect(it.dst));
+    AppendKey(key, {from.w, from.h});
     return key;
 }
 
@@ -273,18 +285,10 @@ std::string ComposedKey(const DrawItem& it, const SDL_Rect& own, const DrawList&
 
 }  // namespace
 
-namespace {
-
-// Upright items are copied pixel for pixel from a raster of their own size; turned ones are
-// resampled anyway, from their size class's raster, and so are the ones whose size keeps changing.
-PixelSize RasterSize(const DrawItem& it, const SDL_Rect& r) {
-    if (it.resized) return {std::min(ResizedClass(r.w), kMaxRasterSide), std::min(ResizedClass(r.h), kMaxRasterSide)};
-    bool turned = DrawnAngle(it) != 0;
-    int w = turned ? SizeClass(r.w) : std::max(r.w, 1), h = turned ? SizeClass(r.h) : std::max(r.h, 1);
-    return {std::min(w, kMaxRasterSide), std::min(h, kMaxRasterSide)};
+int ResizedSide(int drawn, float largest) {
+    int most = ResizedClass(static_cast<int>(std::ceil(std::min(largest, static_cast<float>(kMaxRasterSide)))));
+    return largest > 0 && drawn <= most && drawn * 3 >= most * 2 ? most : ResizedClass(drawn);
 }
-
-}  // namespace
 
 int ResizedClass(int side) {
     int c = 8;
@@ -320,7 +324,7 @@ SdlRenderer::~SdlRenderer() {
     if (backdrop_) SDL_DestroyTexture(backdrop_);
 }
 
-void SdlRenderer::ReleaseUnused() {
+void SdlRenderer::dropUnused() {
     auto drop = [&](auto& map) {
         for (auto i = map.begin(); i != map.end();)
             if (i->second.lastUsed < frame_) {
@@ -334,19 +338,41 @@ void SdlRenderer::ReleaseUnused() {
     drop(texts_);
     drop(composed_);
     drop(turned_);
+}
+
+void SdlRenderer::ReleaseUnused() {
+    dropUnused();
     prep_.Clear();
 }
 
+void SdlRenderer::EnterScene(const DrawList& first) {
+    ++frame_;
+    for (const DrawItem& it : first.items) touch(it, first);
+    dropUnused();
+    drawn_.reset();  // nothing of the last screen stays: drawn whole
+}
+
 void SdlRenderer::Prepare(const DrawList& list) {
+    std::set<SpriteKey> next;
+    for (const DrawItem& it : list.items)
+        if (it.sprite && it.text.empty() && !Composed(it)) next.insert(spriteKey(it, PixelRect(it.dst)));
+    // What the screen shows stays; rasters it shows no more and the next screen does not draw go
+    // now: while the rasters made ahead wait, they are held beside the shown screen's alone.
+    for (auto i = sprites_.begin(); i != sprites_.end();)
+        if (i->second.lastUsed < frame_ && !next.count(i->first)) {
+            destroy(i->second);
+            i = sprites_.erase(i);
+        } else {
+            ++i;
+        }
     std::vector<RasterPrep::Job> jobs;
-    std::set<SpriteKey> wanted;
     size_t bytes = 0;
     for (const DrawItem& it : list.items) {
         if (!it.sprite || !it.text.empty() || Composed(it)) continue;
         SpriteKey key = spriteKey(it, PixelRect(it.dst));
         auto [id, w, h] = key;
         size_t size = static_cast<size_t>(w) * h * 4;
-        if (sprites_.count(key) || !wanted.insert(key).second || bytes + size > budget_) continue;
+        if (sprites_.count(key) || !next.erase(key) || bytes + size > budget_) continue;
         bytes += size;
         jobs.push_back({*it.sprite, w, h});
     }
@@ -389,7 +415,7 @@ SdlRenderer::Stats SdlRenderer::stats() const {
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
-                                          bool keepPixels, bool bleed) {
+                                          bool bleed) {
     Entry e;
     e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* mem = nullptr;
@@ -406,13 +432,6 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
     e.visible = SdlRect(VisibleBox(pixels, w, h, pitch / 4));
-    if (keepPixels) {
-        e.pixels.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(e.pixels.data() + static_cast<size_t>(y) * w,
-                        reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, static_cast<size_t>(w) * 4);
-        e.bytes += e.pixels.size() * 4;
-    }
     SDL_Rect c = OpaqueCore(pixels, w, h, pitch);
     e.opaque = c.w == w && c.h == h;
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
@@ -470,28 +489,65 @@ void SdlRenderer::touch(const DrawItem& it, const DrawList& list) {
     }
 }
 
-SdlRenderer::Entry* SdlRenderer::spriteTexture(const DrawItem& item, const SDL_Rect& r) {
+SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Rect& r, bool texture) {
     SpriteKey key = spriteKey(item, r);
     auto it = sprites_.find(key);
+    auto [id, w, h] = key;
+    const Sprite& s = *item.sprite;
     if (it == sprites_.end()) {
-        auto [id, w, h] = key;
         ++spriteRasters_;
-        const Sprite& s = *item.sprite;
         std::vector<uint32_t> ahead = prep_.Take(id, w, h);  // made ahead, edges bled
         if (!ahead.empty()) ++preparedRasters_;
-        Entry e = makeEntry(
-            w, h,
-            [&](uint32_t* px, int pitch) {
-                if (ahead.empty()) return RasterizeArgb(s, w, h, 0, false, false, px, pitch);
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
-                                ahead.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
-            },
-            software_ && (Turned(item) || item.resized), ahead.empty());
-        it = sprites_.emplace(key, e).first;
+        Entry e;
+        if (!texture) {
+            // Only ever resampled: the pixels alone, no texture beside them.
+            if (ahead.empty()) {
+                ahead.resize(static_cast<size_t>(w) * h);
+                RasterizeArgb(s, w, h, 0, false, false, ahead.data(), w * 4);
+                BleedEdges(ahead.data(), w, h, w * 4);
+            }
+            e.w = w, e.h = h;
+            e.visible = SdlRect(VisibleBox(ahead.data(), w, h, w));
+            e.opaque = std::all_of(ahead.begin(), ahead.end(), [](uint32_t p) { return (p >> 24) == 255; });
+            e.pixels = std::move(ahead);
+            e.bytes = e.pixels.size() * 4;
+            bytes_ += e.bytes;
+        } else {
+            e = makeEntry(
+                w, h,
+                [&](uint32_t* px, int pitch) {
+                    if (ahead.empty()) return RasterizeArgb(s, w, h, 0, false, false, px, pitch);
+                    for (int y = 0; y < h; ++y)
+                        std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                                    ahead.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+                },
+                ahead.empty());
+        }
+        it = sprites_.emplace(key, std::move(e)).first;
     }
-    it->second.lastUsed = frame_;
-    return it->second.tex ? &it->second : nullptr;
+    Entry& e = it->second;
+    e.lastUsed = frame_;
+    if (texture && !e.tex && !e.pixels.empty()) {
+        // Resampled until now, copied from here on: a texture of the pixels kept, edges bled already.
+        Entry t = makeEntry(w, h, [&](uint32_t* px, int pitch) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                            e.pixels.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+        }, false);
+        if (!t.tex) return nullptr;
+        t.pixels = std::move(e.pixels);
+        t.bytes += e.bytes;
+        t.lastUsed = frame_;
+        e = std::move(t);
+    } else if (!texture && e.pixels.empty() && e.tex) {
+        // Copied until now, resampled from here on: its raster again, as the texture has it.
+        e.pixels.resize(static_cast<size_t>(w) * h);
+        RasterizeArgb(s, w, h, 0, false, false, e.pixels.data(), w * 4);
+        BleedEdges(e.pixels.data(), w, h, w * 4);
+        e.bytes += e.pixels.size() * 4;
+        bytes_ += e.pixels.size() * 4;
+    }
+    return (texture ? e.tex != nullptr : !e.pixels.empty()) ? &e : nullptr;
 }
 
 SdlRenderer::Entry* SdlRenderer::textTexture(const DrawItem& item, const SDL_Rect& r) {
@@ -603,6 +659,8 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 
 long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
 
+bool SameSize(const PixelSize& a, const PixelSize& b) { return a.w == b.w && a.h == b.h; }
+
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 bool SameBytes(const Color& a, const Color& b) {
@@ -619,6 +677,7 @@ bool SameDrawing(const DrawItem& a, const DrawItem& b) {
         a.mask != MaskMode::None || b.mask != MaskMode::None || Scrolled(a) || Scrolled(b))
         return false;
     if (!SameRect(PixelRect(a.dst), PixelRect(b.dst)) || !SameBytes(a.tint, b.tint)) return false;
+    if (a.resized && !SameSize(RasterSize(a, PixelRect(a.dst)), RasterSize(b, PixelRect(b.dst)))) return false;
     if (a.clip.has_value() != b.clip.has_value() || (a.clip && !SameRect(PixelRect(*a.clip), PixelRect(*b.clip))))
         return false;
     if (!a.sprite) return a.angle == b.angle && (a.angle == 0 || a.pivot == b.pivot);  // a turned solid is geometry
@@ -779,7 +838,7 @@ bool SdlRenderer::coversAll(const DrawList& list) {
         return false;
     if (!it.sprite) return true;
     if (r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
-    Entry* e = spriteTexture(it, r);
+    Entry* e = spriteRaster(it, r, !resampled(it));
     return e && e->opaque && e->w == r.w && e->h == r.h;
 }
 
@@ -800,12 +859,13 @@ void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
 void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     float angle = DrawnAngle(it);
     bool turned = Turned(it);
-    Entry* e = spriteTexture(it, r);
+    bool resample = resampled(it);
+    Entry* e = spriteRaster(it, r, !resample);
     if (!e) return;
+    if (resample) return drawResampled(it, *e, r);
     if (Radial(it)) return drawFan(it, e, r);
     Span span = FillSpan(it);
     if (turned && Trimmed(it)) return drawQuad(it, e, r, span);
-    if (resampled(it)) return drawResampled(it, *e, r);
 
     SDL_Rect dst = SpanRect(r, span);
     if (dst.w <= 0 || dst.h <= 0) return;
@@ -846,13 +906,6 @@ void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rec
     std::string key = TurnedKey(it);
     auto found = turned_.find(key);
     if (found == turned_.end()) {
-        if (raster.pixels.empty()) {  // first drawn upright: its raster again, as the texture has it
-            raster.pixels.resize(static_cast<size_t>(raster.w) * raster.h);
-            RasterizeArgb(*it.sprite, raster.w, raster.h, 0, false, false, raster.pixels.data(), raster.w * 4);
-            BleedEdges(raster.pixels.data(), raster.w, raster.h, raster.w * 4);
-            raster.bytes += raster.pixels.size() * 4;
-            bytes_ += raster.pixels.size() * 4;
-        }
         // Worked out at the origin: the same texture serves the item wherever it moves.
         SDL_Rect at{0, 0, r.w, r.h};
         AffineMap map = resampling(it, at);
@@ -861,7 +914,7 @@ void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rec
         if (!box.empty()) {
             ArgbView src{raster.pixels.data(), raster.w, raster.h, raster.w};
             e = makeEntry(
-                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false, false);
+                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false);
             e.at = {box.x, box.y};
         }
         found = turned_.emplace(std::move(key), e).first;

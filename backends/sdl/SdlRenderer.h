@@ -46,6 +46,12 @@ int SizeClass(int side);
 // to 8, then the next of a ladder of steps of 1/8 (8, 9, 11, 13, 15, 17, 20, ...), so that a
 // squash and stretch of a few per cent, in both directions at once, meets a handful of rasters.
 int ResizedClass(int side);
+// The raster side for a drawn side of a resized item whose largest side is `largest` pixels
+// (DrawItem::largest): the largest side's class while the drawn side is at least two thirds of
+// it (drawing from it shrinks by at most 1.5 times, which bilinear sampling takes without
+// aliasing), so one raster serves every size its animations give it; otherwise (not known, or
+// drawn smaller or larger than the rig says) the drawn side's class.
+int ResizedSide(int drawn, float largest);
 
 class SdlRenderer {
 public:
@@ -78,9 +84,13 @@ public:
     // Drops every texture the last Draw did not use: what the previous scene alone needed (and
     // any rasters made ahead that the new scene's first frame did not take).
     void ReleaseUnused();
+    // A new scene's first frame is about to be drawn: the textures it does not draw go before
+    // it makes its own (two screens' textures are never held at once), and it is drawn whole.
+    void EnterScene(const DrawList& first);
     // Makes the sprite rasters `list` needs and the cache lacks, on a worker thread now, for the
     // frame that draws them later (the first frame of a scene loading in the background): that
-    // frame copies them in. At most the cache budget's worth; text and masked items are left out.
+    // frame copies them in. At most the cache budget's worth; cached rasters the last frame did
+    // not draw and `list` does not need go first. Text and masked items are left out.
     void Prepare(const DrawList& list);
     void WaitForPrepared() { prep_.WaitIdle(); }  // tests
 
@@ -106,7 +116,8 @@ private:
         bool opaque = false;  // every pixel
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         SDL_Rect visible{};  // around the pixels that are not fully transparent: all a copy draws
-        // The software renderer's turned sprites are resampled on the CPU from this copy of the raster.
+        // The software renderer's turned and resized sprites are resampled on the CPU from these
+        // pixels (w a row, edges bled); a raster only ever resampled has no texture (tex null).
         std::vector<uint32_t> pixels;
         SDL_Point at{};  // a turned sprite's resampled texture: its place from the item's top-left
         size_t bytes = 0;
@@ -117,15 +128,17 @@ private:
 
     static SpriteKey spriteKey(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
     static TextKey textKey(const DrawItem& it, const SDL_Rect& r);
-    Entry* spriteTexture(const DrawItem& it, const SDL_Rect& r);
+    // The sprite raster an item is drawn from: with a texture, or (texture false: an item the
+    // software renderer resamples, drawResampled) only its pixels in memory, which is all the
+    // resampling reads. An entry made for one use gains what the other needs when it comes.
+    Entry* spriteRaster(const DrawItem& it, const SDL_Rect& r, bool texture);
     Entry* textTexture(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
     void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
-    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); keepPixels also
-    // keeps them in memory (Entry::pixels); bleed colours the transparent pixels at the edges
-    // (BleedEdges) for a raster that will be resampled.
-    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool keepPixels = false,
-                    bool bleed = true);
+    // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); bleed colours the
+    // transparent pixels at the edges (BleedEdges) for a raster that will be resampled.
+    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool bleed = true);
     void destroy(Entry& e);
+    void dropUnused();  // every texture the last frame did not draw
     void setClip(const std::optional<Rect>& clip);
     // Draws items [from, to) of the list inside `region` only (everywhere when null); from > 0
     // starts from the backdrop instead of the clear.

@@ -75,6 +75,10 @@ struct RigPart {
     std::string id;
     int bone = 0;
     Sprite sprite;  // the part alone (sprite.svgBox is its extent in the picture)
+    // The most its bone (and the skeleton's motion) scales the part, across and along, in any
+    // of the skeleton's animations (its rest pose included): how large its raster is made
+    // (DrawItem::largest), so that no animation makes it new ones.
+    Vec2 largestScale{1, 1};
 };
 
 struct Rig {

@@ -156,7 +156,42 @@ std::optional<SkeletonData> ParseSkeletonData(const std::string& name, const Val
         d.animations.push_back(std::move(anim));
     }
     if (!r.ok) return std::nullopt;
+    MeasureLargestScales(d);
     return d;
+}
+
+void MeasureLargestScales(SkeletonData& d) {
+    if (!d.rig) return;
+    Rig& rig = *d.rig;
+    std::vector<Affine> world;
+    std::vector<bool> shown;
+    auto measure = [&](const std::vector<BonePose>& poses, Vec2 motion) {
+        BoneTransforms(rig, poses, world, shown);
+        float m = std::max({std::fabs(motion.x), std::fabs(motion.y), 1.f});
+        for (RigPart& part : rig.parts) {
+            const Affine& w = world[part.bone];
+            float across = std::sqrt(w.a * w.a + w.b * w.b);
+            float along = across > 0 ? std::fabs(w.a * w.d - w.b * w.c) / across : 0;
+            part.largestScale = {std::max(part.largestScale.x, across * m), std::max(part.largestScale.y, along * m)};
+        }
+    };
+    for (RigPart& part : rig.parts) part.largestScale = {0, 0};
+    measure(RestPoses(rig), {1, 1});
+    for (const SkeletonAnimationData& anim : d.animations) {
+        std::vector<float> times;
+        int steps = static_cast<int>(std::ceil(std::max(anim.duration, 0.f) * 60));
+        for (int i = 0; i <= steps; ++i) times.push_back(std::min(i / 60.f, anim.duration));
+        for (const BoneTimeline& t : anim.bones) {
+            for (const auto& k : t.rotate.keys) times.push_back(k.time);
+            for (const auto& k : t.translate.keys) times.push_back(k.time);
+            for (const auto& k : t.scale.keys) times.push_back(k.time);
+        }
+        for (float t : times) {
+            std::vector<BonePose> poses = RestPoses(rig);
+            ApplyTimelines(anim.bones, t, poses);
+            measure(poses, EvaluateMotion(anim, t).scale);
+        }
+    }
 }
 
 const SkeletonData* Skeletons::Find(const std::string& name) { return store().Find(name); }

@@ -94,6 +94,10 @@ struct SkeletonData {
     std::vector<std::string> AnimationNames() const;
 };
 
+// Sets each rig part's largestScale from the skeleton's animations, sampled at 60 Hz and at
+// their keys (each animation on its own: a track played over another adds nothing that grows).
+void MeasureLargestScales(SkeletonData& d);
+
 // `contentDir` resolves a rig's picture.
 std::optional<SkeletonData> ParseSkeletonData(const std::string& name, const Value& v, const std::string& where,
                                               std::vector<std::string>& errors, const std::string& contentDir = "");

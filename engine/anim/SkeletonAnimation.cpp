@@ -67,8 +67,7 @@ void SkeletonAnimation::CollectDraw(DrawSink& sink) const {
         const GameObject& go = *gameObject();
         Rect box = RigWorldBox();
         std::vector<DrawItem> items;
-        AppendRigParts(sink.worldToScreen() * go.worldMatrix() * RenderTransform(box), box, sink.screenHeight(), color,
-                       items);
+        AppendRigParts(sink.worldToScreen() * go.worldMatrix(), box, sink.screenHeight(), color, items);
         DrawKey key{DrawBand::World, SortingLayerIndex(sortingLayerName), sortingOrder, go.position().z};
         for (auto& item : items) {
             item.flipX = item.flipX != flipX;
@@ -186,6 +185,13 @@ void SkeletonPlayer::AppendRigParts(const Affine& localToScreen, Rect box, int s
     // that the whole mapping keeps its orientation and the part is drawn upright.
     Affine toLocal{kx, 0, 0, -ky, box.x - vb.x * kx, box.y + box.h + vb.y * ky};
     Affine mirror{1, 0, 0, -1, 0, 0};
+    Affine toScreen = localToScreen * RenderTransform(box) * toLocal;
+    // The most the picture is scaled on its way to the screen, motion aside (the larger
+    // singular value): a part's largest size is that times its largestScale.
+    Affine still = localToScreen * toLocal;
+    float sum = still.a * still.a + still.b * still.b + still.c * still.c + still.d * still.d;
+    float det = still.a * still.d - still.b * still.c;
+    float most = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * det * det, 0.f))) / 2);
     bool posed = boneWorld_.size() == rig.bones.size();
     for (const RigPart& part : rig.parts) {
         if (posed ? !boneShown_[part.bone] : !rig.bones[part.bone].show) continue;
@@ -194,9 +200,10 @@ void SkeletonPlayer::AppendRigParts(const Affine& localToScreen, Rect box, int s
         DrawItem item;
         item.sprite = &part.sprite;
         item.tint = tint;
-        PlaceQuad(localToScreen * toLocal * bone * mirror, {e.x, -(e.y + e.h), e.w, e.h}, screenHeight, item);
+        PlaceQuad(toScreen * bone * mirror, {e.x, -(e.y + e.h), e.w, e.h}, screenHeight, item);
         item.angle = std::round(item.angle);  // whole degrees: turned rasters are reused
         item.resized = true;                  // bones squash and stretch it
+        item.largest = {e.w * most * part.largestScale.x, e.h * most * part.largestScale.y};
         out.push_back(std::move(item));
     }
 }
@@ -243,7 +250,7 @@ void SkeletonGraphic::Emit(const GraphicDrawContext& ctx, std::vector<DrawItem>&
     moved.localToScreen = ctx.localToScreen * RenderTransform(r);
     if (rigged) {
         size_t first = out.size();
-        AppendRigParts(moved.localToScreen, r, ctx.screenHeight, drawColor(), out);
+        AppendRigParts(ctx.localToScreen, r, ctx.screenHeight, drawColor(), out);
         if (ctx.clipped)
             for (size_t i = first; i < out.size(); ++i) out[i].clip = ctx.clip;
         return;

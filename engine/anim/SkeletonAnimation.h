@@ -69,7 +69,8 @@ public:
     static constexpr int kBlinkTrack = 1;  // where "blink" plays by itself every few seconds
     const std::vector<BonePose>& bonePoses() const { return bonePoses_; }
     // One draw item per shown part, in painting order, with `tint`. The picture's viewBox covers
-    // `box` in the object's local space (y up), before the procedural motion.
+    // `box` in the object's local space (y up), which `localToScreen` maps to the screen; the
+    // procedural motion (RenderTransform) is applied here.
     void AppendRigParts(const Affine& localToScreen, Rect box, int screenHeight, Color tint,
                         std::vector<DrawItem>& out) const;
     // The local box of a rig in the world: 100 picture units a world unit, standing on its origin.

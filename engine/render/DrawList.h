@@ -45,6 +45,9 @@ struct DrawItem {
     // Its size changes from frame to frame (a rig's part on its bones): drawn from its size
     // class's raster, scaled, like a turned sprite, instead of a raster at every size it passes.
     bool resized = false;
+    // For a resized item, the largest size in pixels it takes (0 when not known): its raster is
+    // made at that size and drawn smaller, so that it keeps one raster however it moves.
+    Vec2 largest;
 
     bool operator==(const DrawItem&) const = default;
 };

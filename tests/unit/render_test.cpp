@@ -516,6 +516,39 @@ TEST(Renderer, TurnedAndMirroredItemsShareTheUprightRasterAndOldScenesAreRelease
     EXPECT_EQ(c.drawer().stats().cachedTextures, 1u);
 }
 
+// A raster the software renderer only resamples (a rig's part) is kept as pixels alone; the
+// same raster copied straight later (an upright item of its size) gains a texture, and back. In
+// whichever order the uses come, each frame is the one a fresh renderer draws, and the resampled
+// item's raster is held once, not also as a texture.
+TEST(Renderer, ARasterResampledAndCopiedInEitherOrderDrawsAsFresh) {
+    Sprite a = MustParse(R"({"shape": "star", "size": [100, 100], "fill": "#FFB000", "outline": "#7A3E00"})");
+    int side = ResizedClass(80);  // 84: also a turned item's size class (SizeClass)
+    ASSERT_EQ(SizeClass(side), side);
+    DrawItem part = Item(&a, {10.f, 10.f, 80.f, 78.f});
+    part.resized = true;
+    DrawItem upright = Item(&a, {100.f, 20.f, static_cast<float>(side), static_cast<float>(side)});
+    DrawItem turned = upright;
+    turned.angle = 0.25f;  // a quarter degree: drawn turned, from the same raster as upright
+    for (const auto& order : std::vector<std::vector<DrawItem>>{{part, upright, part}, {upright, part, upright},
+                                                                {turned, upright, part}}) {
+        OffscreenCanvas used(220, 130);
+        for (size_t i = 0; i < order.size(); ++i) {
+            DrawList frame = List(220, 130, {order[i]});
+            used.Draw(frame);
+            OffscreenCanvas fresh(220, 130);
+            fresh.Draw(frame);
+            EXPECT_EQ(std::memcmp(fresh.pixels(), used.pixels(), 220 * 130 * 4), 0) << "frame " << i;
+        }
+    }
+    OffscreenCanvas c(220, 130);
+    c.Draw(List(220, 130, {part}));
+    size_t resampledOnly = c.drawer().stats().cachedBytes;
+    c.Draw(List(220, 130, {part, upright}));
+    // The upright copy adds the texture (and its opaque core, if any) the part did without.
+    EXPECT_GE(c.drawer().stats().cachedBytes - resampledOnly, static_cast<size_t>(side) * side * 4);
+    EXPECT_EQ(c.drawer().stats().spriteRasters, 1);
+}
+
 // The window draws only what changed since the last frame. Whatever changed, the picture must
 // be the one a full draw of the same list gives, pixel for pixel; an unchanged list draws
 // nothing, and a change touches only its neighbourhood.

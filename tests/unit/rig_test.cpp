@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backends/sdl/SdlRenderer.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Log.h"
@@ -157,6 +158,52 @@ TEST_F(RigTest, PartsAreDrawnWhereTheBonesPutThem) {
     EXPECT_NEAR(mid.y, 250, 1e-3);
     EXPECT_NEAR(items[1].dst.w, 80, 1e-3) << "the unturned size: the renderer turns it";
     EXPECT_FALSE(items[1].flipX || items[1].flipY);
+}
+
+// Each part's raster is made at the largest size the rig's animations give it (bone scales,
+// inherited, times the skeleton's motion), so a character that grows and squashes as it plays
+// keeps one raster a part from its first frame on; an item drawn far smaller than that (more
+// than 1.5 times) gets a raster of its own size instead, which keeps it sharp.
+TEST_F(RigTest, AnimatedPartsKeepTheRasterOfTheirLargestSize) {
+    const char* grow = R"(
+      {"name": "grow", "duration": 1, "bones": {"body": {"scale": [[0, [1, 1]], [0.5, [1.2, 1.15], "InOutSine"], [1, [1, 1]]]}}},
+      {"name": "squash", "duration": 0.8, "motion": "squash"})";
+    auto* sk = Character();
+    sk->skeletonData = Load(RigJson(grow));
+    ASSERT_TRUE(sk->data() && sk->data()->rig);
+    const Rig& rig = *sk->data()->rig;
+    // Each animation on its own: the body grows 1.2 x 1.15; the squash motion stretches by up to
+    // 1.1, every way (a bone may turn a part across it).
+    EXPECT_NEAR(rig.parts[0].largestScale.x, 1.2f, 0.01f);
+    EXPECT_NEAR(rig.parts[0].largestScale.y, 1.15f, 0.01f);
+    EXPECT_NEAR(rig.parts[2].largestScale.x, 1.2f, 0.01f) << "inherited from the body";
+
+    OffscreenCanvas canvas(400, 400);
+    auto draw = [&] {
+        DrawList list;
+        list.width = list.height = 400;
+        sk->AppendRigParts(Affine{}, {0, 0, 200, 200}, 400, {1, 1, 1, 1}, list.items);
+        canvas.Draw(list);
+        return list;
+    };
+    DrawList rest = draw();
+    ASSERT_EQ(rest.items.size(), 3u);
+    EXPECT_NEAR(rest.items[0].largest.x, 200 * 1.2f, 0.5f) << "the body: 100 units over 200 px";
+    for (const char* anim : {"grow", "squash"}) {
+        sk->AnimationName = anim;
+        sk->loop = true;
+        sk->Initialize();
+        for (int i = 0; i < 60; ++i) {
+            w.Step(1 / 60.f);
+            draw();
+        }
+    }
+    EXPECT_EQ(canvas.drawer().stats().spriteRasters, 3) << "one raster a part, however it was drawn";
+    ASSERT_EQ(ResizedClass(140), 155);
+    EXPECT_EQ(ResizedSide(104, 140.f), 155);
+    EXPECT_EQ(ResizedSide(103, 140.f), ResizedClass(103)) << "shrunk more than 1.5 times";
+    EXPECT_EQ(ResizedSide(160, 140.f), ResizedClass(160)) << "larger than the rig says";
+    EXPECT_EQ(ResizedSide(100, 0.f), ResizedClass(100)) << "not known";
 }
 
 TEST_F(RigTest, APartSquashedByItsBoneIsStretchedNotShrunk) {
