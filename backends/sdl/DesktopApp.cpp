@@ -464,7 +464,8 @@ void DesktopApp::Draw() {
 }
 
 void DesktopApp::Present() {
-    if (!renderer_ || changed_.empty()) return;  // nothing new to show
+    showedChange_ = renderer_ && !changed_.empty();
+    if (!showedChange_) return;  // nothing new to show
     if (software_)
         SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
     else

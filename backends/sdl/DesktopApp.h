@@ -52,6 +52,8 @@ public:
         double step = 0, draw = 0, present = 0;
     };
     const FrameTimes& lastFrameTimes() const { return times_; }
+    // Whether the last Present showed anything new (false: the picture stood still).
+    bool showedChange() const { return showedChange_; }
     // The parts of a frame, for callers that want the picture before it is shown.
     void Step(float dt);
     void Draw();      // builds this frame's draw list and draws what changed (not yet shown)
@@ -95,6 +97,7 @@ private:
     int shotCount_ = 0;
     DrawList drawList_;
     std::vector<SDL_Rect> changed_;  // what the last Draw changed, for Present
+    bool showedChange_ = false;
     std::string shownScene_;         // the scene the last Draw showed
     FrameTimes times_;
 };

@@ -70,16 +70,32 @@ bool IsPress(const SDL_Event& e) {
     return e.type == SDL_FINGERDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID);
 }
 
-void waitForFrame(DesktopApp& app, Clock::time_point due) {
+// Waits for events until `due`; a finger or button going down ends the wait at once, and so
+// does any event at all when `anyEvent` (a still screen's long wait). Returns whether an event came.
+bool waitForFrame(DesktopApp& app, Clock::time_point due, bool anyEvent) {
+    bool came = false;
     while (app.running()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
-        if (left < 1) return;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+        if (left < 1) break;
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, static_cast<int>(left))) continue;
         app.HandleEvent(e);
-        if (IsPress(e)) return;
+        came = true;
+        if (anyEvent || IsPress(e)) break;
     }
+    return came;
 }
+
+// A screen that stands still: after kStillFrames frames in a row that showed nothing new, the
+// loop no longer wakes 60 times a second but waits for the next thing the world has timed
+// (World::SecondsUntilDue: a sequence's wait, a delayed call, a tween), an event, or kStillWait,
+// whichever comes first; a frame that shows something, or any event, brings back the 60 Hz
+// pace. What is looked at every frame (Update hooks, conditions) is seen at least every
+// kStillWait, with the time that passed: under the longest frame step (0.1 s), so game time
+// keeps up with the clock.
+constexpr int kStillFrames = 15;
+constexpr auto kFrame = std::chrono::microseconds(16667);
+constexpr auto kStillWait = std::chrono::milliseconds(80);
 
 }  // namespace
 
@@ -98,6 +114,7 @@ int RunWindowed(const AppOptions& opt) {
     float tapX = 0, tapY = 0;
     bool fingerDown = false;
     auto last = Clock::now();
+    int stillFrames = 0;  // frames in a row that showed nothing new
     while (app.running()) {
         if (fingerDown) {  // a frame after it went down
             fingerAt(app, SDL_FINGERUP, tapX, tapY);
@@ -144,7 +161,16 @@ int RunWindowed(const AppOptions& opt) {
         // vsync: a renderer may claim vsync and not wait; the software one never does, nor any
         // under Xvfb). A finger or button going down starts the next frame at once, so the
         // sound it starts reaches the mixer without waiting for the frame's turn.
-        waitForFrame(app, now + std::chrono::microseconds(16667));
+        stillFrames = app.showedChange() ? 0 : stillFrames + 1;
+        auto due = now + kFrame;
+        bool still = stillFrames >= kStillFrames;
+        if (still) {
+            double s = std::min(app.process().world().SecondsUntilDue(), 1.0);
+            auto timed = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+            due = now + std::clamp<Clock::duration>(timed, kFrame, kStillWait);
+            if (monkey) due = std::min(due, std::max(nextTap, now + kFrame));
+        }
+        if (waitForFrame(app, due, still) && still) stillFrames = 0;
     }
     app.Close();
     return 0;

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <typeindex>
 
@@ -59,6 +60,12 @@ public:
             if (std::none_of(used.begin(), used.end(), [](const AudioClip* c) { return c->IsSong(); }))
                 Audio::mixer().UnloadSongSynth();
         }
+    }
+    // A voice started before its clip was ready starts in the first frame after it is.
+    double SecondsUntilDue() const override {
+        std::set<const AudioClip*> waiting;
+        Audio::mixer().AddWaitingClips(waiting);
+        return waiting.empty() ? std::numeric_limits<double>::infinity() : 0;
     }
     void OnReset() override {
         Audio::mixer().StopAll();

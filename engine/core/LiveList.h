@@ -30,6 +30,9 @@ public:
         stepping_ = false;
         std::erase_if(items_, [](const Ref<T>& r) { return !r; });
     }
+    template <class F> bool Any(F&& f) const {
+        return std::any_of(items_.begin(), items_.end(), [&](const Ref<T>& r) { return r && f(*r.get()); });
+    }
     size_t size() const { return items_.size(); }
     void Clear() { items_.clear(); }
 

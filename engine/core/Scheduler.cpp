@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -221,6 +222,18 @@ void Scheduler::Step() {
         }
     }
     compact();
+}
+
+double Scheduler::SecondsUntilDue() const {
+    double first = std::numeric_limits<double>::infinity();
+    for (auto& j : jobs_) {
+        if (j->done) continue;
+        if (j->kind == WaitKind::Time && Time::timeScale > 0)
+            first = std::min(first, (j->until - Time::time) / Time::timeScale);
+        else if (j->kind == WaitKind::RealTime)
+            first = std::min(first, j->until - Time::unscaledTime);
+    }
+    return std::max(first, 0.0);
 }
 
 void Scheduler::StepEndOfFrame() {

@@ -28,6 +28,9 @@ public:
 
     // The scheduler step of the frame: resumes due sequences, runs due calls.
     void Step();
+    // Unscaled seconds until the first timed wait (Wait, WaitRealtime) or delayed call is due;
+    // 0 when one is due now, infinity when none waits (or game time stands still).
+    double SecondsUntilDue() const;
     // After LateUpdate: resumes sequences waiting for the end of the frame.
     void StepEndOfFrame();
     void Clear();

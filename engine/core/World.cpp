@@ -153,6 +153,16 @@ void World::Step(float dt) {
     }
 }
 
+double World::SecondsUntilDue() const {
+    // Starts still to run, a scene to load or switch to: the next frame has work at once.
+    if (scenePending() || !startQueue_.empty()) return 0;
+    double due = scheduler_.SecondsUntilDue();
+    for (const Delayed& d : delayedDestroys_)
+        if (d.go && Time::timeScale > 0) due = std::min(due, std::max(0.0, (d.at - Time::time) / Time::timeScale));
+    for (const Subsystem* s : subsystems_) due = std::min(due, s->SecondsUntilDue());
+    return due;
+}
+
 void World::runStarts() {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Ref<Component> ref = startQueue_[i];

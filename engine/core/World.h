@@ -20,6 +20,7 @@
 // Drawing happens after Step, from the backend.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -53,6 +54,10 @@ public:
     virtual void OnScenePrepared(Scene& /*next*/) {}
     // A fresh process starts (scenario `restart`): forget everything.
     virtual void OnReset() {}
+    // How long, in unscaled seconds from now, the next frame may wait without this module
+    // missing a moment it times: 0 while it changes something every frame, infinity while it
+    // waits for nothing (World::SecondsUntilDue).
+    virtual double SecondsUntilDue() const { return std::numeric_limits<double>::infinity(); }
 };
 
 // A scene loaded in the background. Progress is the share of the preparation done (reading,
@@ -121,6 +126,14 @@ public:
 
     // ---- frame
     void Step(float dt);
+    // How long, in unscaled seconds from now, the next frame may wait and still come no later
+    // than anything timed is due: a sequence's Wait or WaitRealtime, a delayed call or destroy,
+    // a module's own (0 while a tween runs, particles play or a voice waits for its clip); 0
+    // while starts or a scene load wait; infinity when nothing is timed. What is looked at every
+    // frame (Update and LateUpdate, sequences waiting for a frame or a condition, animators, a
+    // voice's end) is seen whenever the next frame comes: a frame loop that waits longer on a
+    // still screen (the window's) sees it that much later, with the time that passed meanwhile.
+    double SecondsUntilDue() const;
     Scheduler& scheduler() { return scheduler_; }
     void AddSubsystem(Subsystem* s);     // not owned; runs after the modules, in the order added
     void RemoveSubsystem(Subsystem* s);

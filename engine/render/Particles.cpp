@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/LiveList.h"
 #include "engine/core/GameObject.h"
@@ -26,6 +27,11 @@ public:
         systems.ForEach([dt](ParticleSystem& p) { p.Simulate(dt); });
     }
     void OnReset() override { systems.Clear(); }
+    // Emission is timed (delays, rates, bursts) and particles move: a frame each while any plays.
+    double SecondsUntilDue() const override {
+        bool busy = systems.Any([](const ParticleSystem& p) { return p.isPlaying() || p.particleCount() > 0; });
+        return busy ? 0 : std::numeric_limits<double>::infinity();
+    }
 };
 
 TT_ENGINE_MODULE("particles", ParticleModule);

@@ -15,6 +15,7 @@
 // or stop one tween later.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,6 +170,8 @@ public:
 
     void Run(Phase phase, float dt) override;
     void OnReset() override;
+    // A tween (running, waiting out its delay or paused) may change something in any frame.
+    double SecondsUntilDue() const override { return aliveCount_ > 0 ? 0 : std::numeric_limits<double>::infinity(); }
     // One step of every running tween (Run calls it in the tween phase).
     void Update(float dt, float unscaledDt);
 

@@ -19,12 +19,14 @@ Rect RectTransform::parentRect() const {
 }
 
 Vec2 RectTransform::size() const {
-    Rect pr = parentRect();
-    return {pr.w * (anchorMax.x - anchorMin.x) + sizeDelta.x, pr.h * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    Rect r = rect();
+    return {r.w, r.h};
 }
 
-Rect RectTransform::rect() const {
-    Vec2 s = size();
+Rect RectTransform::rect() const { return rectIn(parentRect()); }
+
+Rect RectTransform::rectIn(const Rect& pr) const {
+    Vec2 s{pr.w * (anchorMax.x - anchorMin.x) + sizeDelta.x, pr.h * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
@@ -96,27 +98,28 @@ Canvas* RectTransform::rootCanvas() const {
 
 // ---- position
 
-void RectTransform::sync() const {
+void RectTransform::sync(const Rect* parentKnown) const {
     if (drivenByCanvas_) return;
+    auto parentRectNow = [&] { return parentKnown ? *parentKnown : parentRect(); };
     const GameObject* go = gameObject();
     Vec2 local = go->localPosition.xy();
     GameObject* parent = go->parent();
     if (!written_) {
         // Placed only through its transform (scene data "position", or code before the first
         // layout): that place counts.
-        if (anchored_ == Vec2{} && local != Vec2{}) anchored_ = local - anchorReference(parentRect());
+        if (anchored_ == Vec2{} && local != Vec2{}) anchored_ = local - anchorReference(parentRectNow());
     } else if (lastParent_.get() != parent) {
-        anchored_ = local - anchorReference(parentRect());
+        anchored_ = local - anchorReference(parentRectNow());
     } else if (local != lastWritten_) {
         anchored_ += local - lastWritten_;
     }
     lastWritten_ = local;
 }
 
-void RectTransform::write() {
+void RectTransform::write(const Rect* parentKnown) {
     if (drivenByCanvas_) return;
     GameObject* go = gameObject();
-    Vec2 p = anchorReference(parentRect()) + anchored_;
+    Vec2 p = anchorReference(parentKnown ? *parentKnown : parentRect()) + anchored_;
     go->localPosition.x = p.x;
     go->localPosition.y = p.y;
     lastWritten_ = p;
@@ -125,8 +128,13 @@ void RectTransform::write() {
 }
 
 void RectTransform::ApplyPosition() {
-    sync();
-    write();
+    Rect parent = parentRect();
+    ApplyPosition(parent);
+}
+
+void RectTransform::ApplyPosition(const Rect& parent) {
+    sync(&parent);
+    write(&parent);
 }
 
 Vec2 RectTransform::anchoredPosition() const {

@@ -44,6 +44,8 @@ public:
     Rect rect() const;
     // The parent's rect (zero at the parent's origin when the parent is not a UI rectangle).
     Rect parentRect() const;
+    // rect() for a parent rect already known (the layout pass walks parents first).
+    Rect rectIn(const Rect& parent) const;
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // Anchors both ends to one parent edge, `inset` from it, with the given size.
     void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
@@ -53,8 +55,10 @@ public:
     // Bounding box of the rectangle in screen pixels (bottom-left origin); empty off a canvas.
     Rect ScreenRect() const;
 
-    // Takes over outside moves of the transform, then writes localPosition (the layout pass).
+    // Takes over outside moves of the transform, then writes localPosition (the layout pass,
+    // which hands in the parent's rect).
     void ApplyPosition();
+    void ApplyPosition(const Rect& parent);
     // The canvas this rectangle is drawn by (nearest up the hierarchy), and the root one.
     Canvas* canvas() const;
     Canvas* rootCanvas() const;
@@ -66,8 +70,8 @@ public:
 private:
     friend class Canvas;
     Vec2 anchorReference(const Rect& parent) const;
-    void sync() const;
-    void write();
+    void sync(const Rect* parent = nullptr) const;  // parent: its rect when known
+    void write(const Rect* parent = nullptr);
 
     mutable Vec2 anchored_{};
     mutable bool written_ = false;    // localPosition has been written from anchored_ once

@@ -41,20 +41,39 @@ Canvas* rootCanvasOf(const GameObject& go) {
 
 // ---- layout
 
-void layoutTree(GameObject& go) {
+// Parents first, each handing its rect down (`parent`: the parent's rect, as parentRect() gives
+// it), so no rectangle walks up its ancestors again; one look over an object's components finds
+// what the pass needs of it.
+void layoutTree(GameObject& go, const Rect& parent) {
     if (!go.activeInHierarchy() || go.pendingDestroy()) return;
-    if (auto* canvas = go.GetComponent<Canvas>()) canvas->Drive();
-    if (auto* rt = go.GetComponent<RectTransform>()) {
-        rt->ApplyPosition();
-        auto* fitter = enabledComponent<ContentSizeFitter>(go);
-        auto* group = enabledComponent<LayoutGroup>(go);
+    Canvas* canvas = nullptr;
+    RectTransform* rt = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    LayoutGroup* group = nullptr;
+    for (auto& c : go.components()) {
+        Component* k = c.get();
+        if (k->destroyed()) continue;
+        if (!canvas) canvas = ComponentCast<Canvas>(k);
+        if (!rt) rt = ComponentCast<RectTransform>(k);
+        bool on = k->isActiveAndEnabled();
+        if (!fitter && on) fitter = ComponentCast<ContentSizeFitter>(k);
+        if (!group && on) group = ComponentCast<LayoutGroup>(k);
+    }
+    if (canvas) {
+        canvas->Drive();
+        if (!rt) rt = go.GetComponent<RectTransform>();  // Drive adds one to a canvas without
+    }
+    Rect own{};  // what the children's parentRect() is: zero when this is no UI rectangle
+    if (rt) {
+        rt->ApplyPosition(parent);
         // Widths before heights: a grid's row count follows from its width.
         if (fitter) fitter->SetLayout(0);
         if (group) group->SetLayout(0);
         if (fitter) fitter->SetLayout(1);
         if (group) group->SetLayout(1);
+        own = rt->rectIn(parent);
     }
-    for (size_t i = 0; i < go.childCount(); ++i) layoutTree(*go.GetChild(i));
+    for (size_t i = 0; i < go.childCount(); ++i) layoutTree(*go.GetChild(i), own);
 }
 
 // ---- walking a canvas in drawing order
@@ -176,7 +195,12 @@ void UI::LayoutNow() {
         if (c->isActiveAndEnabled() && c->isRootCanvas()) LayoutCanvas(*c);
 }
 
-void UI::LayoutCanvas(Canvas& root) { layoutTree(*root.gameObject()); }
+void UI::LayoutCanvas(Canvas& root) {
+    GameObject& go = *root.gameObject();
+    GameObject* parent = go.parent();
+    auto* prt = parent ? parent->GetComponent<RectTransform>() : nullptr;
+    layoutTree(go, prt ? prt->rect() : Rect{});  // as the root's parentRect() is
+}
 
 namespace {
 

@@ -1,12 +1,14 @@
 // Object tree, lifecycle order, timed sequences and weak references.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/tween/Tween.h"
 
 using namespace tt;
 
@@ -382,6 +384,46 @@ TEST_F(CoreTest, TimeScaleSlowsGameWaitsNotRealtimeWaits) {
     EXPECT_FALSE(game);
     for (int i = 0; i < 30; ++i) world.Step(kFrame);
     EXPECT_TRUE(game);
+}
+
+// A frame loop that waits as long as SecondsUntilDue says (the window on a still screen) still
+// meets every timed thing in the frame it is due, game time scaled or not.
+TEST_F(CoreTest, SecondsUntilDueIsTheNextTimedMoment) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    auto* s = world.CreateObject("T")->AddComponent<Seq>();
+    world.Step(kFrame);
+    EXPECT_EQ(world.SecondsUntilDue(), kNever);
+    s->StartSequence(s->Forever());  // looked at every frame, but timed by nothing
+    EXPECT_EQ(world.SecondsUntilDue(), kNever);
+    Time::timeScale = 0.5f;
+    bool real = false;
+    int calls = 0;
+    auto realSeq = [&]() -> Sequence {
+        co_await WaitRealtime(0.3);
+        real = true;
+    };
+    s->StartSequence(realSeq());
+    s->Invoke([&] { ++calls; }, 0.5);  // 0.5 s of game time: 1 s of the clock at half speed
+    world.Destroy(world.CreateObject("Gone"), 2.0);
+    EXPECT_NEAR(world.SecondsUntilDue(), 0.3, 1e-9);
+    world.Step(static_cast<float>(world.SecondsUntilDue()));
+    EXPECT_TRUE(real);
+    EXPECT_EQ(calls, 0);
+    EXPECT_NEAR(world.SecondsUntilDue(), 0.7, 1e-6);
+    world.Step(static_cast<float>(world.SecondsUntilDue()));
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(world.SecondsUntilDue(), 3.0, 1e-5);  // the destroy: 1.5 s of game time left
+    Time::timeScale = 1;
+    EXPECT_NEAR(world.SecondsUntilDue(), 1.5, 1e-5);
+    // A tween, even one waiting out its delay, may change something in any frame; so may a
+    // start still to run.
+    auto* moved = world.CreateObject("Moved");
+    Tweens::Move(moved, {1, 0, 0}, 1).SetDelay(5);
+    EXPECT_EQ(world.SecondsUntilDue(), 0);
+    TweenEngine::current()->KillAll(false);
+    EXPECT_NEAR(world.SecondsUntilDue(), 1.5, 1e-5);
+    world.CreateObject("New")->AddComponent<Seq>();
+    EXPECT_EQ(world.SecondsUntilDue(), 0);
 }
 
 namespace {
