@@ -1,6 +1,7 @@
 #pragma once
-// Counts the sessions: each start adds one to "CurrentSessions" and flushes the store at once.
+// Counts the sessions: each start adds one to "CurrentSessions" and flushes the store a frame later.
 #include "engine/core/Component.h"
+#include "engine/core/Sequence.h"
 #include "engine/reflect/ReflectFwd.h"
 
 namespace tt {
@@ -12,6 +13,9 @@ public:
     void Start() override;
 
     static void Reflect(Reflector<RateUsDialog>& r);
+
+private:
+    Sequence FlushStore();
 };
 
 }  // namespace tt

@@ -4,8 +4,8 @@
 # libFuzzer for make fuzz (make test does not need them).
 set -euo pipefail
 
-# libfluidsynth-dev gives the header and brings libfluidsynth3, which the application opens at
-# run time (engine/audio/FluidSynthLibrary).
+# libfluidsynth-dev and librsvg2-dev give the headers and bring libfluidsynth3 and librsvg2-2,
+# which the application opens at run time (engine/core/RuntimeLibrary).
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev

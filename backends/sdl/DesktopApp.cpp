@@ -342,6 +342,7 @@ void DesktopApp::Close() {
         audio_.reset();
     }
     shownScene_.clear();
+    enteredScene_ = false;
     changed_.clear();
     if (platform_) {
         Platform::SetBackend(nullptr);
@@ -454,23 +455,29 @@ void DesktopApp::Draw() {
     if (scene != shownScene_) drawer_->EnterScene(drawList_);
     changed_ = drawer_->DrawChanges(drawList_);
     SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
-    // A new scene's first frame drew everything it uses; the rest belonged to the last one (or,
-    // for the very first frame, was made ahead for a place the picture did not keep).
     if (scene != shownScene_) {
-        drawer_->ReleaseUnused();
-        ReleaseFreedMemory();
+        enteredScene_ = true;
         shownScene_ = scene;
     }
 }
 
 void DesktopApp::Present() {
     showedChange_ = renderer_ && !changed_.empty();
-    if (!showedChange_) return;  // nothing new to show
-    if (software_)
-        SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
-    else
-        SDL_RenderPresent(renderer_);
-    changed_.clear();
+    if (showedChange_) {
+        if (software_)
+            SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+        else
+            SDL_RenderPresent(renderer_);
+        changed_.clear();
+    }
+    // A new scene's first frame drew everything it uses; the rest belonged to the last one (or,
+    // for the very first frame, was made ahead for a place the picture did not keep). It goes
+    // once the frame is shown.
+    if (enteredScene_ && drawer_) {
+        drawer_->ReleaseUnused();
+        ReleaseFreedMemory();
+        enteredScene_ = false;
+    }
 }
 
 std::vector<uint32_t> DesktopApp::ReadPixels() const {

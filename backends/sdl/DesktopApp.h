@@ -99,6 +99,7 @@ private:
     std::vector<SDL_Rect> changed_;  // what the last Draw changed, for Present
     bool showedChange_ = false;
     std::string shownScene_;         // the scene the last Draw showed
+    bool enteredScene_ = false;      // and it was new there: Present then drops the last one's textures
     FrameTimes times_;
 };
 

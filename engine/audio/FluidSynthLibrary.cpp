@@ -1,8 +1,7 @@
 #include "engine/audio/FluidSynthLibrary.h"
 
-#include <dlfcn.h>
-
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLibrary.h"
 
 namespace tt {
 namespace {
@@ -19,23 +18,13 @@ struct Opened {
 
 Opened OpenLibrary() {
     Opened o;
-    constexpr const char* kName = TT_FLUIDSYNTH_SONAME;
-    void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        o.error = std::string(kName) + " cannot be loaded (" + (why ? why : "not found") +
-                  "); instrument sounds will be silent (install it with: apt-get install libfluidsynth3)";
-        return o;
-    }
-    std::string missing;
-#define TT_FLUIDSYNTH_BIND(name)                                                   \
-    o.lib.name = reinterpret_cast<decltype(o.lib.name)>(dlsym(handle, #name));    \
-    if (!o.lib.name) missing += std::string(missing.empty() ? "" : ", ") + #name;
+    RuntimeLibrary lib(TT_FLUIDSYNTH_SONAME);
+#define TT_FLUIDSYNTH_BIND(name) o.lib.name = reinterpret_cast<decltype(o.lib.name)>(lib.symbol(#name));
     TT_FLUIDSYNTH_FUNCTIONS(TT_FLUIDSYNTH_BIND)
 #undef TT_FLUIDSYNTH_BIND
-    if (!missing.empty()) {
-        o.error = std::string(kName) + " lacks " + missing + "; instrument sounds will be silent";
-        return o;  // the handle stays open: nothing else would open it
+    if (!lib.ok()) {
+        o.error = lib.error() + "; instrument sounds will be silent (install it with: apt-get install libfluidsynth3)";
+        return o;
     }
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         o.lib.fluid_set_log_function(level, RouteFluidLog, nullptr);

@@ -15,9 +15,44 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLibrary.h"
 
 namespace tt {
 namespace {
+
+// librsvg, with the libxml2 and GLib it brings, is opened on first use instead of linked
+// (RuntimeLibrary): about twenty libraries the window's start need not wait for, since pictures
+// are first read on the start-up worker. Every function this file calls, in one table.
+#define TT_SVG_FUNCTIONS(X)                                                                                 \
+    X(rsvg_handle_new_from_data) X(rsvg_handle_get_geometry_for_layer) X(rsvg_handle_render_document)      \
+    X(rsvg_handle_render_layer) X(g_object_unref) X(g_error_free) X(xmlReaderForMemory) X(xmlFreeTextReader) \
+    X(xmlTextReaderRead) X(xmlTextReaderNext) X(xmlTextReaderNodeType) X(xmlTextReaderGetParserLineNumber)   \
+    X(xmlTextReaderConstName) X(xmlTextReaderConstValue) X(xmlTextReaderIsEmptyElement)                     \
+    X(xmlTextReaderMoveToNextAttribute) X(xmlTextReaderMoveToElement) X(xmlGetLastError)
+
+struct SvgLibrary {
+#define TT_SVG_MEMBER(name) decltype(&::name) name = nullptr;
+    TT_SVG_FUNCTIONS(TT_SVG_MEMBER)
+#undef TT_SVG_MEMBER
+    std::string error;  // empty when it opened
+};
+
+// The table, opened on the first call from any thread; its error names the library.
+const SvgLibrary& Lib() {
+    static const SvgLibrary lib = [] {
+        SvgLibrary l;
+        RuntimeLibrary so(TT_RSVG_SONAME);
+#define TT_SVG_BIND(name) l.name = reinterpret_cast<decltype(l.name)>(so.symbol(#name));
+        TT_SVG_FUNCTIONS(TT_SVG_BIND)
+#undef TT_SVG_BIND
+        if (!so.ok()) {
+            l.error = so.error() + ": no picture can be read or drawn (install it with: apt-get install librsvg2-2)";
+            Log::error("pictures: ", l.error);
+        }
+        return l;
+    }();
+    return lib;
+}
 
 const std::set<std::string_view> kElements = {"svg",  "g",       "defs",    "path",           "rect",
                                               "circle", "ellipse", "polygon", "line",           "linearGradient",
@@ -110,8 +145,13 @@ void CheckSvgSubset(const std::string& text, const std::string& name, std::vecto
                     std::vector<std::string>* ids, Rect* viewBox) {
     Checker c{name, errors, {}, {}, {}};
     size_t before = errors.size();
+    const SvgLibrary& x = Lib();
+    if (!x.error.empty()) {
+        c.fail(0, x.error);
+        return;
+    }
     // No network, no entity substitution, no DTD loading: a picture is only its own text.
-    xmlTextReaderPtr r = xmlReaderForMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr,
+    xmlTextReaderPtr r = x.xmlReaderForMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr,
                                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!r) {
         c.fail(0, "cannot be read as XML");
@@ -119,15 +159,15 @@ void CheckSvgSubset(const std::string& text, const std::string& name, std::vecto
     }
     bool root = true, sawViewBox = false;
     int status;
-    while ((status = xmlTextReaderRead(r)) == 1) {
-        int type = xmlTextReaderNodeType(r);
-        int line = xmlTextReaderGetParserLineNumber(r);
+    while ((status = x.xmlTextReaderRead(r)) == 1) {
+        int type = x.xmlTextReaderNodeType(r);
+        int line = x.xmlTextReaderGetParserLineNumber(r);
         if (type == XML_READER_TYPE_DOCUMENT_TYPE || type == XML_READER_TYPE_ENTITY_REFERENCE) {
             c.fail(line, "document types and entities are not allowed");
             continue;
         }
         if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
-            const char* t = reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
+            const char* t = reinterpret_cast<const char*>(x.xmlTextReaderConstValue(r));
             if (t && !Trim(t).empty()) c.fail(line, "text in a picture (labels are drawn by the engine)");
             continue;
         }
@@ -136,17 +176,17 @@ void CheckSvgSubset(const std::string& text, const std::string& name, std::vecto
             continue;
         }
         if (type != XML_READER_TYPE_ELEMENT) continue;
-        std::string element = reinterpret_cast<const char*>(xmlTextReaderConstName(r));
+        std::string element = reinterpret_cast<const char*>(x.xmlTextReaderConstName(r));
         if (root && element != "svg") c.fail(line, "the root element is <" + element + ">, expected <svg>");
         if (!kElements.count(element)) {
             c.fail(line, "<" + element + "> is outside the picture subset");
-            if (!xmlTextReaderIsEmptyElement(r)) xmlTextReaderNext(r);  // its content is reported once, here
+            if (!x.xmlTextReaderIsEmptyElement(r)) x.xmlTextReaderNext(r);  // its content is reported once, here
             root = false;
             continue;
         }
-        while (xmlTextReaderMoveToNextAttribute(r) == 1) {
-            std::string attr = reinterpret_cast<const char*>(xmlTextReaderConstName(r));
-            const char* raw = reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
+        while (x.xmlTextReaderMoveToNextAttribute(r) == 1) {
+            std::string attr = reinterpret_cast<const char*>(x.xmlTextReaderConstName(r));
+            const char* raw = reinterpret_cast<const char*>(x.xmlTextReaderConstValue(r));
             std::string value = raw ? raw : "";
             c.attribute(line, element, attr, value);
             if (attr == "id") {
@@ -163,16 +203,16 @@ void CheckSvgSubset(const std::string& text, const std::string& name, std::vecto
                 if (!sawViewBox) c.fail(line, "viewBox=\"" + value + "\": expected four numbers, width and height above 0");
             }
         }
-        xmlTextReaderMoveToElement(r);
+        x.xmlTextReaderMoveToElement(r);
         if (root && element == "svg" && !sawViewBox && c.errors.size() == before) c.fail(line, "<svg> has no viewBox");
         root = false;
     }
     if (status != 0) {
-        const xmlError* e = xmlGetLastError();
+        const xmlError* e = x.xmlGetLastError();
         std::string msg = e && e->message ? Trim(e->message) : "malformed XML";
         c.fail(e ? e->line : 0, "not well-formed XML: " + msg);
     }
-    xmlFreeTextReader(r);
+    x.xmlFreeTextReader(r);
     if (root) c.fail(0, "empty file");
     for (auto& [line, element, id] : c.refs)
         if (!c.gradients.count(id)) c.fail(line, "<" + element + "> names \"#" + id + "\", which is no gradient of this file");
@@ -180,18 +220,22 @@ void CheckSvgSubset(const std::string& text, const std::string& name, std::vecto
 }
 
 SvgDocument::~SvgDocument() {
-    if (handle_) g_object_unref(handle_);
+    if (handle_) Lib().g_object_unref(handle_);
 }
 
 RsvgHandle* SvgDocument::handle() const {
     if (handle_ || failed_) return handle_;
+    if (!Lib().error.empty()) {  // said when it was opened
+        failed_ = true;
+        return nullptr;
+    }
     GError* err = nullptr;
-    handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text_.data()), text_.size(), &err);
+    handle_ = Lib().rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text_.data()), text_.size(), &err);
     if (!handle_) {
         failed_ = true;
         Log::error(name_, ": ", err ? err->message : "cannot be parsed");
     }
-    if (err) g_error_free(err);
+    if (err) Lib().g_error_free(err);
     text_.clear();
     text_.shrink_to_fit();
     return handle_;
@@ -273,8 +317,8 @@ Rect SvgDocument::partExtent(const std::string& id) const {
     RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h}, ink, logical;
     GError* err = nullptr;
     std::string ref = "#" + id;
-    if (!rsvg_handle_get_geometry_for_layer(handle(), ref.c_str(), &vp, &ink, &logical, &err)) {
-        if (err) g_error_free(err);
+    if (!Lib().rsvg_handle_get_geometry_for_layer(handle(), ref.c_str(), &vp, &ink, &logical, &err)) {
+        if (err) Lib().g_error_free(err);
         return {};
     }
     return {static_cast<float>(ink.x), static_cast<float>(ink.y), static_cast<float>(ink.width),
@@ -291,9 +335,9 @@ void SvgDocument::Render(cairo_t* cr, Rect box, double w, double h, const std::s
     RsvgRectangle vp{viewBox_.x - box.x, viewBox_.y - box.y, viewBox_.w, viewBox_.h};
     GError* err = nullptr;
     std::string ref = id.empty() ? std::string() : "#" + id;
-    bool ok = id.empty() ? rsvg_handle_render_document(handle_, cr, &vp, &err)
-                         : rsvg_handle_render_layer(handle_, cr, ref.c_str(), &vp, &err);
-    if (!ok && err) g_error_free(err);
+    bool ok = id.empty() ? Lib().rsvg_handle_render_document(handle_, cr, &vp, &err)
+                         : Lib().rsvg_handle_render_layer(handle_, cr, ref.c_str(), &vp, &err);
+    if (!ok && err) Lib().g_error_free(err);
     cairo_restore(cr);
 }
 
