@@ -25,6 +25,8 @@ constexpr size_t kMaxTexts = 512;
 // Rasters above this size get no copy of their opaque core: such pictures (backgrounds, hills)
 // lie mostly under the backdrop and are seldom drawn, and the copy would cost a third more again.
 constexpr size_t kMaxCoredBytes = 1u << 20;
+// What the sizes of one sprite that a frame did not draw may hold between them (evict).
+constexpr size_t kMaxOtherSizesBytes = 1u << 20;
 
 Uint8 Byte(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.f, 1.f) * 255)); }
 int Px(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
@@ -1100,6 +1102,29 @@ void SdlRenderer::evict() {
             } else {
                 ++i;
             }
+    // The sizes of one sprite that this frame did not draw (a scale tween leaves one a frame)
+    // keep kMaxOtherSizesBytes between them: a small pulsing picture keeps its cycle's sizes, a
+    // big one growing into place does not push every other picture out. The map holds a
+    // sprite's sizes side by side.
+    for (auto first = sprites_.begin(); first != sprites_.end();) {
+        auto end = first;
+        size_t other = 0;
+        while (end != sprites_.end() && std::get<0>(end->first) == std::get<0>(first->first)) {
+            if (end->second.lastUsed < frame_) other += end->second.bytes;
+            ++end;
+        }
+        while (other > kMaxOtherSizesBytes) {
+            auto oldest = end;
+            for (auto i = first; i != end; ++i)
+                if (i->second.lastUsed < frame_ && (oldest == end || i->second.lastUsed < oldest->second.lastUsed))
+                    oldest = i;
+            other -= oldest->second.bytes;
+            if (oldest == first) ++first;
+            destroy(oldest->second);
+            sprites_.erase(oldest);
+        }
+        first = end;
+    }
     sweep(texts_, [&] { return texts_.size() > kMaxTexts || bytes_ > budget_; });
     sweep(sprites_, [&] { return bytes_ > budget_; });
 }

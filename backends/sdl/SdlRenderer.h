@@ -5,11 +5,12 @@
 // of exactly its pixel size and is a straight, unscaled copy of its visible part (the software
 // renderer scales and turns pixels several times slower, and blurrier, than it copies them); a
 // turned one is drawn from its size class's raster (SizeClass: steps of about 3 %), and a rig's
-// part, whose size changes every frame, from a coarser one (ResizedClass), scaled, turned and
-// mirrored on the way (by the GPU, or in the software renderer by our own resampling into a
-// texture kept while the item stays put), so a swaying, breathing character keeps a handful of
-// rasters instead of one per frame. The cache is bounded by bytes (a few screens' worth), least
-// recently drawn first.
+// part, whose size changes every frame, from one raster at the largest size its animations give
+// it (ResizedSide), scaled, turned and mirrored on the way (by the GPU, or in the software
+// renderer by our own resampling into a texture kept while the item stays put), so a swaying,
+// breathing character keeps one raster a part instead of one per frame. In the software renderer
+// a raster that is only resampled is kept as pixels in memory, without a texture. The cache is
+// bounded by bytes (a few screens' worth), least recently drawn first.
 //
 // Every drawing decision (pixel rounding, raster sizes, blend modes) is made here from the item
 // alone, never from the target or from what earlier frames left in the cache, so the software
@@ -78,7 +79,7 @@ public:
 
     // Textures are kept while they fit in this many bytes (kDefaultBudget unless set); the
     // least recently drawn go first, but never one the current frame drew.
-    static constexpr size_t kDefaultBudget = 16u << 20;
+    static constexpr size_t kDefaultBudget = 12u << 20;
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
     void ClearCache();
     // Drops every texture the last Draw did not use: what the previous scene alone needed (and

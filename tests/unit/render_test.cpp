@@ -489,6 +489,35 @@ TEST(Renderer, CacheRastersOncePerSizeAndStaysInBudget) {
     EXPECT_LE(c.drawer().stats().cachedBytes, 2u * 50 * 50 * 4);
 }
 
+// A scale tween leaves a raster at every size it passes. A big picture growing into place keeps
+// at most 1 MB of the sizes it left behind, so it pushes no other picture out of the cache; a
+// small pulsing one keeps all its sizes and draws its second cycle from them.
+TEST(Renderer, SizesASpriteLeftBehindKeepAMegabyteBetweenThem) {
+    Sprite panel = MustParse(R"({"shape": "roundrect", "size": [400, 300], "fill": "#FFB000"})");
+    Sprite star = MustParse(R"({"shape": "star", "size": [40, 40]})");
+    Sprite icon = MustParse(R"({"shape": "circle", "size": [30, 30]})");
+    OffscreenCanvas c(600, 500);
+    auto frame = [&](float grow, float pulse) {
+        return List(600, 500, {Item(&icon, {0, 0, 30, 30}), Item(&panel, {50, 50, 400 * grow, 300 * grow}),
+                               Item(&star, {500, 20, 40 * pulse, 40 * pulse})});
+    };
+    const size_t kMb = 1u << 20;
+    for (int i = 0; i <= 20; ++i) {
+        c.Draw(frame(0.8f + 0.01f * i, 1));
+        size_t shown = 30 * 30 * 4 + static_cast<size_t>(std::lround(400 * (0.8f + 0.01f * i))) *
+                                          static_cast<size_t>(std::lround(300 * (0.8f + 0.01f * i))) * 4 + 40 * 40 * 4;
+        // What is shown, with the opaque cores' copies, and the megabyte left behind.
+        EXPECT_LE(c.drawer().stats().cachedBytes, 2 * shown + kMb) << "frame " << i;
+    }
+    int before = c.drawer().stats().spriteRasters;
+    EXPECT_EQ(before, 2 + 21);
+    for (int cycle = 0; cycle < 2; ++cycle)
+        for (int i : {1, 2, 3, 4, 3, 2, 1, 0}) c.Draw(frame(1, 1 + 0.05f * i));
+    EXPECT_EQ(c.drawer().stats().spriteRasters, before + 4) << "the pulse's four new sizes, made once";
+    c.Draw(frame(1, 1));
+    EXPECT_EQ(c.drawer().stats().spriteRasters, before + 4) << "the icon and the panel kept theirs";
+}
+
 // A picture gliding by fractions of a pixel keeps its size in pixels, so it keeps its one raster
 // (rounding both edges on their own made it a pixel wider every other step: two rasters).
 TEST(Renderer, AnItemMovingByFractionsOfAPixelKeepsItsRaster) {
