@@ -10,12 +10,14 @@
 #include "app/ArtTools.h"
 #include "app/Catalogue.h"
 #include "backends/sdl/Screenshot.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Svg.h"
 #include "menus/Activities.h"
 #include "parental/LinkCard.h"
 
@@ -186,6 +188,12 @@ bool Process::Start(const std::string& scene) {
     // The window loads in the background beside its frames; a headless run stays frame-exact.
     world_->SetBackgroundLoading(!opt_.headless);
     std::string first = !scene.empty() ? scene : !opt_.scene.empty() ? opt_.scene : content_.SceneNameAt(0);
+    // The pictures of the rigs the scene names are read and measured several at once before it
+    // is built (its build reads them one after another otherwise: most of a screen of characters).
+    std::vector<SvgDocument::RigPicture> rigs;
+    for (auto& s : first.empty() ? std::vector<std::string>() : content_.SceneStrings(first))
+        if (auto rig = Skeletons::RigPictureOf(s)) rigs.push_back(std::move(*rig));
+    SvgDocument::PrefetchRigs(rigs);
     if (first.empty() || !world_->LoadSceneImmediate(first)) {
         // Nothing to show: no process rather than an empty world.
         Log::error("cannot start: scene \"", first, "\" ", content_.HasScene(first) ? "could not be built" : "does not exist");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
@@ -86,6 +87,16 @@ void ReadEvents(Reader& r, const Value& v, const std::string& field, SkeletonAni
 AssetStore<SkeletonData>& store() {
     static AssetStore<SkeletonData> s;
     return s;
+}
+
+// Rig name -> its picture and part ids, as the banks were loaded (before the rigs are parsed).
+std::mutex& picturesMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, SvgDocument::RigPicture>& rigPictures() {
+    static std::map<std::string, SvgDocument::RigPicture> m;
+    return m;
 }
 
 }  // namespace
@@ -202,6 +213,23 @@ void Skeletons::LoadSection(const Value& section, const std::string& file, std::
     // Pictures are relative to the content folder, the parent of the bank's folder.
     // A rig reads its picture: it is parsed when first found.
     std::string contentDir = std::filesystem::path(file).parent_path().parent_path().string();
+    if (section.isObject()) {
+        std::lock_guard lock(picturesMutex());
+        for (auto& [name, v] : section.asObject()) {
+            const Value* svg = v.isObject() ? v.find("svg") : nullptr;
+            if (!svg || !svg->isString()) continue;
+            namespace fs = std::filesystem;
+            SvgDocument::RigPicture& r = rigPictures()[name];  // named as ParseRig names it
+            r.path = (contentDir.empty() ? fs::path(svg->asString()) : fs::path(contentDir) / svg->asString()).string();
+            r.parts.clear();
+            const Value* bones = v.find("bones");
+            for (size_t b = 0; bones && b < bones->size(); ++b) {
+                const Value* parts = (*bones)[b].isObject() ? (*bones)[b].find("parts") : nullptr;
+                for (size_t k = 0; parts && k < parts->size(); ++k)
+                    if ((*parts)[k].isString()) r.parts.push_back((*parts)[k].asString());
+            }
+        }
+    }
     store().LoadSection(
         section, file, "skeletons", errors,
         [contentDir](const std::string& name, const Value& v, const std::string& where, std::vector<std::string>& e) {
@@ -212,7 +240,18 @@ void Skeletons::LoadSection(const Value& section, const std::string& file, std::
 
 void Skeletons::Complete(std::vector<std::string>& errors) { store().Complete(errors); }
 
-void Skeletons::Clear() { store().Clear(); }
+void Skeletons::Clear() {
+    store().Clear();
+    std::lock_guard lock(picturesMutex());
+    rigPictures().clear();
+}
+
+std::optional<SvgDocument::RigPicture> Skeletons::RigPictureOf(const std::string& name) {
+    std::lock_guard lock(picturesMutex());
+    auto it = rigPictures().find(name);
+    if (it == rigPictures().end()) return std::nullopt;
+    return it->second;
+}
 
 TT_ASSET_BANK("skeletons", Skeletons::LoadSection, Skeletons::Clear, Skeletons::Complete);
 

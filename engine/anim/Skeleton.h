@@ -47,6 +47,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
+#include "engine/render/Svg.h"
 
 namespace tt {
 
@@ -111,6 +112,9 @@ public:
     static void LoadSection(const Value& section, const std::string& file, std::vector<std::string>& errors);
     static void Complete(std::vector<std::string>& errors);
     static void Clear();
+    // The picture file and part ids of the rig `name`, known before the rig is parsed (so its
+    // picture can be read ahead); nullopt for a skeleton that is no rig, or no skeleton.
+    static std::optional<SvgDocument::RigPicture> RigPictureOf(const std::string& name);
 };
 
 template <class T> struct AssetTraits;

@@ -5,6 +5,7 @@
 #include <libxml/xmlreader.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeLibrary.h"
@@ -28,7 +30,7 @@ namespace {
     X(rsvg_handle_render_layer) X(g_object_unref) X(g_error_free) X(xmlReaderForMemory) X(xmlFreeTextReader) \
     X(xmlTextReaderRead) X(xmlTextReaderNext) X(xmlTextReaderNodeType) X(xmlTextReaderGetParserLineNumber)   \
     X(xmlTextReaderConstName) X(xmlTextReaderConstValue) X(xmlTextReaderIsEmptyElement)                     \
-    X(xmlTextReaderMoveToNextAttribute) X(xmlTextReaderMoveToElement) X(xmlGetLastError)
+    X(xmlTextReaderMoveToNextAttribute) X(xmlTextReaderMoveToElement) X(xmlGetLastError) X(xmlInitParser)
 
 struct SvgLibrary {
 #define TT_SVG_MEMBER(name) decltype(&::name) name = nullptr;
@@ -48,6 +50,8 @@ const SvgLibrary& Lib() {
         if (!so.ok()) {
             l.error = so.error() + ": no picture can be read or drawn (install it with: apt-get install librsvg2-2)";
             Log::error("pictures: ", l.error);
+        } else {
+            l.xmlInitParser();  // once, before pictures are read on several threads
         }
         return l;
     }();
@@ -310,9 +314,40 @@ void SvgDocument::ClearCache() {
 
 bool SvgDocument::hasId(const std::string& id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
 
+void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
+    std::vector<const RigPicture*> todo;
+    {
+        std::lock_guard lock(CacheMutex());
+        for (auto& r : rigs)
+            if (!DocumentCache().count("reveal:" + r.path) &&
+                std::none_of(todo.begin(), todo.end(), [&](const RigPicture* t) { return t->path == r.path; }))
+                todo.push_back(&r);
+    }
+    if (todo.empty()) return;
+    Lib();  // opened once, before the threads
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size();) {
+            std::vector<std::string> errors;  // Cached reads it again and reports them
+            auto doc = Load(todo[i]->path, errors, true);
+            if (!doc) continue;
+            for (auto& part : todo[i]->parts) doc->partExtent(part);
+            std::lock_guard lock(CacheMutex());
+            DocumentCache().emplace("reveal:" + todo[i]->path, std::move(doc));
+        }
+    };
+    const size_t threads = std::min<size_t>(todo.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+}
+
 Rect SvgDocument::partExtent(const std::string& id) const {
     if (!hasId(id)) return {};
     std::lock_guard lock(mutex_);
+    if (auto known = extents_.find(id); known != extents_.end()) return known->second;
+    Rect& extent = extents_[id];
     if (!handle()) return {};
     RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h}, ink, logical;
     GError* err = nullptr;
@@ -321,8 +356,9 @@ Rect SvgDocument::partExtent(const std::string& id) const {
         if (err) Lib().g_error_free(err);
         return {};
     }
-    return {static_cast<float>(ink.x), static_cast<float>(ink.y), static_cast<float>(ink.width),
-            static_cast<float>(ink.height)};
+    extent = {static_cast<float>(ink.x), static_cast<float>(ink.y), static_cast<float>(ink.width),
+              static_cast<float>(ink.height)};
+    return extent;
 }
 
 void SvgDocument::Render(cairo_t* cr, Rect box, double w, double h, const std::string& id) const {

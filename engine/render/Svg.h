@@ -16,6 +16,7 @@
 // A picture's coordinates are its viewBox units, y down. A "part" is the group (or shape) with
 // that id, drawn where it sits in the whole picture; its extent is the bounding box of its ink.
 #include <memory>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -45,6 +46,15 @@ public:
     static std::shared_ptr<const SvgDocument> Cached(const std::string& path, std::vector<std::string>& errors,
                                                      bool reveal = false);
     static void ClearCache();
+    // A rig's picture file and the ids of its parts.
+    struct RigPicture {
+        std::string path;
+        std::vector<std::string> parts;
+    };
+    // Reads rig pictures into the cache (as Cached with `reveal` does) several at once, their
+    // parts measured (partExtent), ahead of the scene that builds them: its build then finds
+    // them read. A file that does not load is left for Cached to report.
+    static void PrefetchRigs(const std::vector<RigPicture>& rigs);
 
     const std::string& name() const { return name_; }
     Rect viewBox() const { return viewBox_; }
@@ -53,6 +63,7 @@ public:
     bool hasId(const std::string& id) const;
     const std::vector<std::string>& hiddenIds() const { return hiddenIds_; }
     // Ink extent of the element with `id` in viewBox units; empty when it draws nothing.
+    // Worked out once an element.
     Rect partExtent(const std::string& id) const;
 
     // Draws the picture (or only the part `id`) so that the viewBox rectangle `box` lands on
@@ -70,6 +81,7 @@ private:
     Rect viewBox_;
     std::vector<std::string> ids_;
     std::vector<std::string> hiddenIds_;
+    mutable std::map<std::string, Rect, std::less<>> extents_;
     mutable std::mutex mutex_;  // librsvg handles are not safe to render from two threads at once
 };
 

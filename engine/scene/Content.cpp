@@ -699,6 +699,31 @@ const Value* Content::sceneObjects(const std::string& name, std::vector<std::str
     return objects;
 }
 
+std::vector<std::string> Content::SceneStrings(const std::string& name) {
+    std::vector<std::string> out, templates;
+    std::set<std::string> seen;
+    auto walk = [&](auto& self, const Value& v) -> void {
+        if (v.isString()) out.push_back(v.asString());
+        else if (v.isArray())
+            for (size_t i = 0; i < v.size(); ++i) self(self, v[i]);
+        else if (v.isObject())
+            for (auto& [key, child] : v.asObject()) {
+                if (key == "template" && child.isString() && seen.insert(child.asString()).second)
+                    templates.push_back(child.asString());
+                self(self, child);
+            }
+    };
+    std::string file;
+    std::vector<std::string> errors;  // the build reports them
+    if (const Value* data = sceneData(name, &errors, file)) walk(walk, *data);
+    while (!templates.empty()) {
+        std::string path = std::move(templates.back());
+        templates.pop_back();
+        if (const Value* data = templateData(path, &errors, file)) walk(walk, *data);
+    }
+    return out;
+}
+
 bool Content::buildScene(const std::string& name, Scene& scene, std::vector<std::string>* errors) {
     LoadContext ctx;
     const Value* objects = sceneObjects(name, errors, ctx);

@@ -105,6 +105,10 @@ public:
     // Puts a child under a parent of a tree that is not yet in the world.
     static void attachChild(GameObject& parent, std::unique_ptr<GameObject> child);
 
+    // Every string in the scene's data and in the templates it names, theirs too: the names of
+    // what its build will look up, to read ahead.
+    std::vector<std::string> SceneStrings(const std::string& name);
+
     // Scene data in memory, for tests: replaces or adds a scene / template from JSON text.
     void AddSceneText(const std::string& name, const std::string& json, bool appendToBuildList = true);
     void AddTemplateText(const std::string& path, const std::string& json);

@@ -1,6 +1,7 @@
 // Scene data meets components: fields, references, bindings, templates and load errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -213,6 +214,22 @@ TEST_F(ContentTest, NestedTemplatesWithOverrides) {
 // new objects are nowhere in the world; references between roots built in different slices
 // resolve; a scene whose text changes meanwhile is built from the new text; a broken one ends
 // the operation short of 1 and the current scene stays.
+// What a scene's build will look up, read ahead: the strings of the scene and of every template
+// it names, nested ones too, each template once; nothing for a scene that does not exist.
+TEST_F(ContentTest, SceneStringsReachIntoNestedTemplates) {
+    content.AddTemplateText("Bits/Wheel", R"({"name": "Wheel", "components": [{"type": "Probe", "text": "hub"}]})");
+    content.AddTemplateText("Cars/Car", R"({"name": "Car", "children": [{"template": "Bits/Wheel"},
+        {"template": "Bits/Wheel"}]})");
+    content.AddSceneText("Road", R"({"objects": [{"name": "Sign"}, {"template": "Cars/Car"}]})");
+    std::vector<std::string> got = content.SceneStrings("Road");
+    auto count = [&](const char* s) { return std::count(got.begin(), got.end(), s); };
+    EXPECT_EQ(count("Sign"), 1);
+    EXPECT_EQ(count("Car"), 1);
+    EXPECT_EQ(count("Wheel"), 1) << "a template named twice is read once";
+    EXPECT_EQ(count("hub"), 1);
+    EXPECT_TRUE(content.SceneStrings("NoSuchScene").empty());
+}
+
 TEST_F(ContentTest, BackgroundLoadsBuildAsleepAndSwapInWhenAllowed) {
     world.SetBackgroundLoading(true);
     content.AddTemplateText("Bits/Wheel", R"({"name": "Wheel", "children": [{"name": "Hub"}]})");

@@ -249,6 +249,43 @@ TEST_F(RigTest, RigsAreParsedWhenFirstFound) {
     Skeletons::Clear();
 }
 
+// A rig's picture read ahead from what the bank says (its file, its parts) is the document the
+// rig is then built from, its parts measured as a direct read measures them; a picture that
+// cannot be read is left to the build, which reports it.
+TEST_F(RigTest, APictureReadAheadIsTheOneTheRigIsBuiltFrom) {
+    fs::create_directories(dir / "assets");
+    const std::string bank = (dir / "assets" / "skeletons.json").string();
+    std::vector<std::string> errors, logged;
+    (*AssetBanks::Find("skeletons"))(ParseJson(R"({"Ahead": )" + RigJson(kAnimations) + R"(, "Gone": {"svg": "gone.svg",
+        "bones": [{"name": "a", "pivot": [0, 0], "parts": ["a"]}], "animations": []}})"), bank, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    auto ahead = Skeletons::RigPictureOf("Ahead");
+    auto gone = Skeletons::RigPictureOf("Gone");
+    ASSERT_TRUE(ahead && gone);
+    EXPECT_EQ(ahead->path, (dir / "rig.svg").string());
+    EXPECT_EQ(ahead->parts, (std::vector<std::string>{"body", "arm", "eyes"}));
+    EXPECT_FALSE(Skeletons::RigPictureOf("NoSuchRig"));
+    SvgDocument::PrefetchRigs({*ahead, *gone});
+
+    const SkeletonData* d = Skeletons::Find("Ahead");
+    ASSERT_TRUE(d && d->rig);
+    std::vector<std::string> fresh;
+    auto direct = SvgDocument::Load(ahead->path, fresh, true);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(d->rig->svg, SvgDocument::Cached(ahead->path, fresh, true)) << "built from the document read ahead";
+    for (const char* part : {"body", "arm", "eyes"}) {
+        Rect a = d->rig->svg->partExtent(part), b = direct->partExtent(part);
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) << part;
+    }
+    Log::Sink before = Log::setSink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
+    EXPECT_EQ(Skeletons::Find("Gone"), nullptr);
+    Log::setSink(before);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("no such picture"), std::string::npos) << logged[0];
+    Skeletons::Clear();
+    SvgDocument::ClearCache();
+}
+
 TEST_F(RigTest, ErrorsNameMissingPartsAndBones) {
     struct Case {
         std::string json, expected;
