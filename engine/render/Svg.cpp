@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -143,6 +143,57 @@ bool ParseViewBox(const std::string& v, Rect& out) {
     return true;
 }
 
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Drops ` opacity="0"` (with the spaces before it) from each element's opening tag that also has
+// an id, whichever comes first, and lists those ids in order. One scan of each tag: a regular
+// expression doing the same was a fifth of building a screen of characters.
+std::string RevealHidden(const std::string& text, std::vector<std::string>& hidden) {
+    static constexpr std::string_view kId = "id=\"", kOpacity = "opacity=\"0\"";
+    std::string out;
+    size_t copied = 0;
+    for (size_t lt = text.find('<'); lt != std::string::npos; lt = text.find('<', lt + 1)) {
+        size_t name = lt + 1;
+        while (name < text.size() && std::isalpha(static_cast<unsigned char>(text[name]))) ++name;
+        if (name == lt + 1 || (name < text.size() && IsWordChar(text[name]))) continue;  // no element's tag
+        const std::string_view tag(text.data(), std::min(text.find('>', name), text.size()));  // the text's offsets
+        // The tag's ids (`id=` starting a word, with a value) and hidden marks (after a space).
+        struct Id {
+            size_t at, value, close;
+        };
+        struct Mark {
+            size_t from, to;
+        };
+        std::vector<Id> ids;
+        std::vector<Mark> marks;
+        for (size_t at = tag.find(kId, name); at != std::string_view::npos; at = tag.find(kId, at + 1)) {
+            size_t close = text.find('"', at + kId.size());
+            if (!IsWordChar(text[at - 1]) && close != std::string::npos && close > at + kId.size())
+                ids.push_back({at, at + kId.size(), close + 1});
+        }
+        for (size_t at = tag.find(kOpacity, name); at != std::string_view::npos; at = tag.find(kOpacity, at + 1)) {
+            size_t from = at;
+            while (from > name && std::isspace(static_cast<unsigned char>(text[from - 1]))) --from;
+            if (from < at) marks.push_back({from, at + kOpacity.size()});
+        }
+        const Id* id = nullptr;
+        const Mark* mark = nullptr;
+        for (size_t i = 0; !id && i < ids.size(); ++i) {  // an id before its mark first
+            auto m = std::find_if(marks.begin(), marks.end(), [&](const Mark& k) { return k.from >= ids[i].close; });
+            if (m != marks.end()) id = &ids[i], mark = &*m;
+        }
+        for (size_t k = 0; !id && k < marks.size(); ++k) {  // then a mark before its id
+            auto i = std::find_if(ids.begin(), ids.end(), [&](const Id& d) { return d.at >= marks[k].to; });
+            if (i != ids.end()) id = &*i, mark = &marks[k];
+        }
+        if (!id) continue;
+        hidden.push_back(text.substr(id->value, id->close - 1 - id->value));
+        out.append(text, copied, mark->from - copied);
+        copied = mark->to;
+    }
+    return copied ? out.append(text, copied) : text;
+}
+
 }  // namespace
 
 void CheckSvgSubset(const std::string& text, const std::string& name, std::vector<std::string>& errors,
@@ -253,20 +304,7 @@ std::shared_ptr<const SvgDocument> SvgDocument::Parse(const std::string& origina
     CheckSvgSubset(original, name, errors, &doc->ids_, &doc->viewBox_);
     if (errors.size() != before) return nullptr;
     std::string text = original;
-    if (reveal) {
-        static const std::regex hidden(R"re((<[A-Za-z]+\b[^>]*?\bid="([^"]+)"[^>]*?)\s+opacity="0"|(<[A-Za-z]+\b[^>]*?)\s+opacity="0"([^>]*?\bid="([^"]+)"))re");
-        std::string out;
-        auto it = std::sregex_iterator(text.begin(), text.end(), hidden);
-        size_t last = 0;
-        for (; it != std::sregex_iterator(); ++it) {
-            const std::smatch& m = *it;
-            out += text.substr(last, m.position() - last);
-            if (m[1].matched) out += m[1].str(), doc->hiddenIds_.push_back(m[2].str());
-            else out += m[3].str() + m[4].str(), doc->hiddenIds_.push_back(m[5].str());
-            last = m.position() + m.length();
-        }
-        text = out + text.substr(last);
-    }
+    if (reveal) text = RevealHidden(text, doc->hiddenIds_);
     // librsvg parses the picture the first time it is drawn or measured: loading content
     // (before the first frame) only reads and checks the text.
     doc->text_ = std::move(text);

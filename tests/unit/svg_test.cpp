@@ -92,6 +92,28 @@ TEST(SvgDocument, PartsHaveTheirInkExtentAndDrawAlone) {
     EXPECT_EQ(doc->partExtent("missing").w, 0);
 }
 
+// Parts an editor keeps hidden (an id and opacity="0" on one tag, in either order) are revealed
+// for a rig; a mark on a tag without an id, or another opacity, is left as it is.
+TEST(SvgDocument, RevealListsTheHiddenPartsWithTheirIds) {
+    const char* pic = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">
+  <g id="lid" opacity="0"><circle r="2"/></g>
+  <path opacity="0"
+        fill="red" id="tear" d="M0 0H1V1Z"/>
+  <rect id="half" opacity="0.5" width="1" height="1"/>
+  <rect id="fill" fill-opacity="0" width="1" height="1"/>
+  <rect opacity="0" width="1" height="1"/>
+  <g><rect id="inner" width="1" height="1" opacity="0"/></g>
+</svg>)svg";
+    std::vector<std::string> errors;
+    auto revealed = SvgDocument::Parse(pic, "eye.svg", errors, true);
+    ASSERT_TRUE(revealed) << errors.front();
+    EXPECT_EQ(revealed->hiddenIds(), (std::vector<std::string>{"lid", "tear", "inner"}));
+    auto plain = SvgDocument::Parse(pic, "eye.svg", errors);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->hiddenIds().empty());
+    EXPECT_GT(revealed->partExtent("lid").w, 0);
+}
+
 TEST(SvgSprite, RastersAtAnySizeFittedAndPartsAlone) {
     fs::path file = Fixture("card.svg", kCard);
     std::string err;
