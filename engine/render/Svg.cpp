@@ -352,6 +352,8 @@ void SvgDocument::ClearCache() {
 
 bool SvgDocument::hasId(const std::string& id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
 
+void SvgDocument::OpenLibrary() { Lib(); }
+
 void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
     std::vector<const RigPicture*> todo;
     {
@@ -362,7 +364,7 @@ void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
                 todo.push_back(&r);
     }
     if (todo.empty()) return;
-    Lib();  // opened once, before the threads
+    Lib();  // opened once, before the threads (unless OpenLibrary did)
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < todo.size();) {
