@@ -344,6 +344,7 @@ void SdlRenderer::dropUnused() {
 
 void SdlRenderer::ReleaseUnused() {
     dropUnused();
+    textsAhead_.clear();
     prep_.Clear();
 }
 
@@ -379,6 +380,12 @@ void SdlRenderer::Prepare(const DrawList& list) {
         jobs.push_back({*it.sprite, w, h});
     }
     prep_.Add(std::move(jobs));
+    if (r_) return;
+    for (const DrawItem& it : list.items)
+        if (!it.text.empty() && !Composed(it)) {
+            TextKey key = textKey(it, PixelRect(it.dst));
+            if (!textsAhead_.count(key)) textsAhead_.emplace(key, rasterizeText(key));
+        }
 }
 
 void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
@@ -406,6 +413,7 @@ void SdlRenderer::ClearCache() {
     for (auto& [_, e] : turned_) destroy(e);
     sprites_.clear();
     texts_.clear();
+    textsAhead_.clear();
     composed_.clear();
     turned_.clear();
     bytes_ = 0;
@@ -413,7 +421,7 @@ void SdlRenderer::ClearCache() {
 
 SdlRenderer::Stats SdlRenderer::stats() const {
     return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size() + turned_.size(),
-            preparedRasters_};
+            preparedRasters_, preparedTexts_};
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
@@ -552,22 +560,36 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
     return (texture ? e.tex != nullptr : !e.pixels.empty()) ? &e : nullptr;
 }
 
+SdlRenderer::TextRaster SdlRenderer::rasterizeText(const TextKey& key) {
+    auto& [text, px, wrap, align] = key;
+    Image img = RasterizeText(text, static_cast<float>(px), wrap, align);
+    TextRaster t{img.w, img.h, std::vector<uint32_t>(static_cast<size_t>(img.w) * img.h)};
+    const uint8_t* p = img.rgba.data();
+    for (uint32_t& o : t.argb) {
+        o = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        p += 4;
+    }
+    return t;
+}
+
 SdlRenderer::Entry* SdlRenderer::textTexture(const DrawItem& item, const SDL_Rect& r) {
     TextKey key = textKey(item, r);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
-        auto& [text, px, wrap, align] = key;
-        Image img = RasterizeText(text, static_cast<float>(px), wrap, align);
+        TextRaster t;
+        if (auto ahead = textsAhead_.find(key); ahead != textsAhead_.end()) {
+            t = std::move(ahead->second);
+            textsAhead_.erase(ahead);
+            ++preparedTexts_;
+        } else {
+            t = rasterizeText(key);
+        }
         ++textRasters_;
-        if (img.empty()) return nullptr;  // nothing visible; not worth a cache slot
-        Entry e = makeEntry(img.w, img.h, [&](uint32_t* px, int pitch) {
-            for (int y = 0; y < img.h; ++y) {
-                auto* row =
-                    reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch);
-                const uint8_t* p = img.at(0, y);
-                for (int x = 0; x < img.w; ++x, p += 4)
-                    row[x] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-            }
+        if (t.argb.empty()) return nullptr;  // nothing visible; not worth a cache slot
+        Entry e = makeEntry(t.w, t.h, [&](uint32_t* px, int pitch) {
+            for (int y = 0; y < t.h; ++y)
+                std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
+                            t.argb.data() + static_cast<size_t>(y) * t.w, static_cast<size_t>(t.w) * 4);
         });
         it = texts_.emplace(std::move(key), e).first;
     }

@@ -91,7 +91,9 @@ public:
     // Makes the sprite rasters `list` needs and the cache lacks, on a worker thread now, for the
     // frame that draws them later (the first frame of a scene loading in the background): that
     // frame copies them in. At most the cache budget's worth; cached rasters the last frame did
-    // not draw and `list` does not need go first. Text and masked items are left out.
+    // not draw and `list` does not need go first. Masked items are left out, and so is text but
+    // before Attach (the window's first frame, prepared on the start-up worker while the window
+    // opens): then the calling thread makes the texts' rasters too.
     void Prepare(const DrawList& list);
     void WaitForPrepared() { prep_.WaitIdle(); }  // tests
 
@@ -101,6 +103,7 @@ public:
         size_t cachedBytes = 0;
         size_t cachedTextures = 0;
         int preparedRasters = 0;  // sprite textures copied from a raster made ahead (Prepare)
+        int preparedTexts = 0;    // text textures from a raster made ahead (Prepare before Attach)
     };
     Stats stats() const;
 
@@ -129,6 +132,11 @@ private:
 
     static SpriteKey spriteKey(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
     static TextKey textKey(const DrawItem& it, const SDL_Rect& r);
+    struct TextRaster {
+        int w = 0, h = 0;  // 0: nothing visible
+        std::vector<uint32_t> argb;  // w a row
+    };
+    static TextRaster rasterizeText(const TextKey& key);
     // The sprite raster an item is drawn from: with a texture, or (texture false: an item the
     // software renderer resamples, drawResampled) only its pixels in memory, which is all the
     // resampling reads. An entry made for one use gains what the other needs when it comes.
@@ -181,12 +189,13 @@ private:
     SDL_Renderer* r_ = nullptr;
     std::map<SpriteKey, Entry> sprites_;
     std::map<TextKey, Entry> texts_;
+    std::map<TextKey, TextRaster> textsAhead_;  // Prepare's before Attach, until drawn
     std::map<std::string, Entry> composed_;
     std::map<std::string, Entry> turned_;  // drawResampled's
     size_t budget_ = kDefaultBudget;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
-    int spriteRasters_ = 0, textRasters_ = 0, preparedRasters_ = 0;
+    int spriteRasters_ = 0, textRasters_ = 0, preparedRasters_ = 0, preparedTexts_ = 0;
     RasterPrep prep_;
     bool clipOn_ = false;
     SDL_Rect clip_{};

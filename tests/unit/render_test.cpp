@@ -463,6 +463,35 @@ TEST(Renderer, TextItemsAlignInTheirBoxInTheTint) {
     EXPECT_NEAR((c0 + c1) / 2.0, 100, 3);
 }
 
+// The window's first frame is prepared before the renderer exists, texts included: once
+// attached it draws the same pixels as a renderer that made everything in the frame.
+TEST(Renderer, AFramePreparedBeforeAttachDrawsAsFresh) {
+    Sprite card = MustParse(R"({"shape": "roundrect", "size": [120, 80], "fill": "#FFB000", "label": "A"})");
+    DrawItem title = Item(nullptr, {10, 90, 180, 30}, {1, 0.5f, 0, 1});
+    title.text = "Let's play!";
+    DrawItem wrapped = Item(nullptr, {10, 120, 90, 60});
+    wrapped.text = "Tap a card to begin";
+    wrapped.wrap = true;
+    wrapped.fontSize = 14;
+    wrapped.align = 0;
+    DrawItem turned = Item(nullptr, {120, 130, 70, 30});
+    turned.text = "Go";
+    turned.angle = 15;
+    DrawList frame = List(200, 200, {Item(&card, {40, 5, 120, 80}), title, wrapped, turned});
+    OffscreenCanvas fresh(200, 200), target(200, 200);
+    fresh.Draw(frame);
+    SdlRenderer ahead;
+    ahead.Prepare(frame);
+    ahead.Attach(target.renderer());
+    ahead.Draw(frame);
+    EXPECT_EQ(ahead.stats().preparedTexts, 3);
+    EXPECT_EQ(ahead.stats().textRasters, fresh.drawer().stats().textRasters);
+    int differ = 0;  // the canvas's own Draw makes its picture opaque, as a window shows it
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) differ += (fresh.pixel(x, y) | 0xFF000000u) != (target.pixel(x, y) | 0xFF000000u);
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(Renderer, PictureDependsOnlyOnTheListNotOnEarlierFrames) {
     Sprite card = MustParse(R"({"shape": "roundrect", "size": [120, 80], "fill": "#FFB000", "label": "A"})");
     DrawList frame = List(160, 120, {Item(&card, {17.3f, 11.6f, 113.4f, 77.9f})});
