@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include <unistd.h>
 #ifdef __linux__
@@ -206,6 +208,28 @@ bool GpuDeviceAvailable() {
     return access("/dev/nvidia0", R_OK | W_OK) == 0;
 }
 
+// Whether `name` is an executable file in one of PATH's folders.
+bool OnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    for (std::string_view rest = path ? path : ""; !rest.empty();) {
+        size_t colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// SDL's video start looks for the D-Bus session bus; with no address known, libdbus forks
+// dbus-launch to find or start one. Where there is no dbus-launch to run, that fork (of this
+// whole process, while the start-up worker maps libraries) only fails, 5–8 ms later: an address
+// no transport takes fails at once instead, the same way. Set before any thread starts (setenv
+// is not safe beside other threads' getenv) and kept, so what this process runs fails alike.
+void SkipHopelessDbusLaunch() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if ((!address || !*address) && !OnPath("dbus-launch")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 // Mesa's and others' software rasterizers: slower and hungrier than SDL's own software renderer.
 bool IsSoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
@@ -234,6 +258,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
         return false;
     }
     Log::setVerbose(opt.verbose);
+    SkipHopelessDbusLaunch();
     platform_ = std::make_unique<DesktopPlatform>();
     Platform::SetBackend(platform_.get());
     Audio::Defer();  // soundfonts and clips load after the first frame is shown (StartSound)
