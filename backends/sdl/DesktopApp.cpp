@@ -220,14 +220,18 @@ bool OnPath(const char* name) {
     return false;
 }
 
-// SDL's video start looks for the D-Bus session bus; with no address known, libdbus forks
-// dbus-launch to find or start one. Where there is no dbus-launch to run, that fork (of this
-// whole process, while the start-up worker maps libraries) only fails, 5–8 ms later: an address
-// no transport takes fails at once instead, the same way. Set before any thread starts (setenv
-// is not safe beside other threads' getenv) and kept, so what this process runs fails alike.
+// SDL's video start looks for the D-Bus session bus; with no address known, libdbus tries the
+// user bus's socket ($XDG_RUNTIME_DIR/bus), then forks dbus-launch to find or start one. Where
+// neither is there, that fork (of this whole process, while the start-up worker maps libraries)
+// only fails, 5–8 ms later: an address no transport takes fails at once instead, the same way.
+// Set before any thread starts (setenv is not safe beside other threads' getenv) and kept, so
+// what this process runs fails alike.
 void SkipHopelessDbusLaunch() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if ((!address || !*address) && !OnPath("dbus-launch")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (address && *address) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+    if (!OnPath("dbus-launch")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 // Mesa's and others' software rasterizers: slower and hungrier than SDL's own software renderer.
