@@ -83,8 +83,7 @@ int Mixer::Play(const AudioClip* clip, float volume, bool loop, float pan, bool 
     v.loop = loop;
     std::lock_guard lock(mu_);
     if (v.song && !v.waiting && songs_ && songs_->Loaded()) {
-        v.slot = songs_->Acquire();
-        if (v.slot < 0) Log::warn("audio: ", clip->name, ": ", SongSynth::kSlots, " songs play already; this one is silent");
+        AcquireSlot(v, *clip);
     }
     v.id = nextId_++;
     TargetGains(v, v.gainL, v.gainR);  // starts at full gain: no fade-in on the attack
@@ -102,6 +101,11 @@ const Mixer::Voice* Mixer::FindLocked(int id) const {
     for (auto& v : voices_)
         if (v.id == id && !v.stopping) return &v;
     return nullptr;
+}
+
+void Mixer::AcquireSlot(Voice& v, const AudioClip& clip) {
+    v.slot = songs_->Acquire();
+    if (v.slot < 0) Log::warn("audio: ", clip.name, ": ", SongSynth::kSlots, " songs play already; this one is silent");
 }
 
 void Mixer::FreeSlot(Voice& v) {
@@ -494,8 +498,7 @@ void Mixer::StartWaiting() {
     std::lock_guard lock(mu_);
     for (auto& v : voices_) {
         if (!v.waiting || !v.song || v.stopping || !songs_ || !songs_->Loaded()) continue;
-        v.slot = songs_->Acquire();
-        if (v.slot < 0) Log::warn("audio: ", v.waiting->name, ": ", SongSynth::kSlots, " songs play already; this one is silent");
+        AcquireSlot(v, *v.waiting);
         v.waiting = nullptr;
     }
 }

@@ -112,6 +112,7 @@ private:
     void MixVoice(Voice& v, float* out, int frames);
     void MixSongs(float* out, int frames);
     void DispatchDue(Voice& v, int64_t at);
+    void AcquireSlot(Voice& v, const AudioClip& clip);  // its channels in the synthesizer (mu_ held, songs_ loaded)
     void FreeSlot(Voice& v);
     void MixLocked(float* out, int frames);
     void StartWaiting();

@@ -26,11 +26,12 @@ void RasterPrep::Add(std::vector<Job> jobs) {
     if (jobs.empty()) return;
     std::lock_guard lock(mu_);
     for (auto& j : jobs) queue_.push_back(std::move(j));
-    for (size_t i = 0; i < threads_.size() && static_cast<size_t>(running_) < queue_.size(); ++i) {
+    size_t running = static_cast<size_t>(std::count(live_.begin(), live_.end(), true));
+    for (size_t i = 0; i < threads_.size() && running < queue_.size(); ++i) {
         if (live_[i]) continue;
         if (threads_[i].joinable()) threads_[i].join();  // an ended run: it takes the lock no more
         live_[i] = true;
-        ++running_;
+        ++running;
         threads_[i] = std::thread([this, i] { run(i); });
     }
 }
@@ -43,7 +44,7 @@ void RasterPrep::run(size_t slot) {
             std::lock_guard lock(mu_);
             if (queue_.empty()) {
                 live_[slot] = false;
-                if (--running_ == 0) idle_.notify_all();
+                if (idleLocked()) idle_.notify_all();
                 return;
             }
             job = std::move(queue_.front());
@@ -88,9 +89,11 @@ size_t RasterPrep::ready() const {
     return ready_.size();
 }
 
+bool RasterPrep::idleLocked() const { return std::none_of(live_.begin(), live_.end(), [](bool b) { return b; }); }
+
 void RasterPrep::WaitIdle() {
     std::unique_lock lock(mu_);
-    idle_.wait(lock, [&] { return running_ == 0; });
+    idle_.wait(lock, [&] { return idleLocked(); });
 }
 
 }  // namespace tt

@@ -49,6 +49,7 @@ public:
 private:
     using Key = std::tuple<uint64_t, int, int>;
     void run(size_t slot);
+    bool idleLocked() const;  // no worker runs (mu_ held)
 
     Finish finish_;
     mutable std::mutex mu_;
@@ -58,9 +59,8 @@ private:
     std::map<Key, std::vector<uint32_t>> ready_;
     std::set<Key> making_;  // by the workers now
     uint64_t epoch_ = 0;  // Clear() starts a new one: a raster made for an older one is dropped
-    int running_ = 0;                  // workers running
     std::vector<std::thread> threads_;  // one slot a worker
-    std::vector<bool> live_;           // the slot's worker runs
+    std::vector<bool> live_;           // the slot's worker runs (none: idle)
 };
 
 }  // namespace tt

@@ -328,6 +328,9 @@ std::mutex& CacheMutex() {
     static std::mutex m;
     return m;
 }
+// A document read with its hidden parts shown is another document than the one read as it is.
+std::string CacheKey(const std::string& path, bool reveal) { return (reveal ? "reveal:" : "") + path; }
+
 std::map<std::string, std::shared_ptr<const SvgDocument>>& DocumentCache() {
     static std::map<std::string, std::shared_ptr<const SvgDocument>> cache;
     return cache;
@@ -338,7 +341,7 @@ std::shared_ptr<const SvgDocument> SvgDocument::Cached(const std::string& path, 
                                                        bool reveal) {
     std::lock_guard lock(CacheMutex());
     auto& cache = DocumentCache();
-    std::string key = (reveal ? "reveal:" : "") + path;
+    std::string key = CacheKey(path, reveal);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto doc = Load(path, errors, reveal);
     if (doc) cache[key] = doc;
@@ -359,7 +362,7 @@ void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
     {
         std::lock_guard lock(CacheMutex());
         for (auto& r : rigs)
-            if (!DocumentCache().count("reveal:" + r.path) &&
+            if (!DocumentCache().count(CacheKey(r.path, true)) &&
                 std::none_of(todo.begin(), todo.end(), [&](const RigPicture* t) { return t->path == r.path; }))
                 todo.push_back(&r);
     }
@@ -373,7 +376,7 @@ void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
             if (!doc) continue;
             for (auto& part : todo[i]->parts) doc->partExtent(part);
             std::lock_guard lock(CacheMutex());
-            DocumentCache().emplace("reveal:" + todo[i]->path, std::move(doc));
+            DocumentCache().emplace(CacheKey(todo[i]->path, true), std::move(doc));
         }
     };
     const size_t threads = std::min<size_t>(todo.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
