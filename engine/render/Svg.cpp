@@ -357,14 +357,24 @@ bool SvgDocument::hasId(const std::string& id) const { return std::find(ids_.beg
 
 void SvgDocument::OpenLibrary() { Lib(); }
 
-void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
-    std::vector<const RigPicture*> todo;
+void SvgDocument::Prefetch(const std::vector<RigPicture>& rigs, const std::vector<std::string>& pictures) {
+    // The rigs first: they take longest.
+    struct Todo {
+        const std::string* path;
+        const std::vector<std::string>* parts;  // null: a plain picture
+    };
+    std::vector<Todo> todo;
     {
         std::lock_guard lock(CacheMutex());
-        for (auto& r : rigs)
-            if (!DocumentCache().count(CacheKey(r.path, true)) &&
-                std::none_of(todo.begin(), todo.end(), [&](const RigPicture* t) { return t->path == r.path; }))
-                todo.push_back(&r);
+        auto add = [&](const std::string& path, const std::vector<std::string>* parts) {
+            bool reveal = parts != nullptr;
+            if (!DocumentCache().count(CacheKey(path, reveal)) && std::none_of(todo.begin(), todo.end(), [&](const Todo& t) {
+                    return *t.path == path && (t.parts != nullptr) == reveal;
+                }))
+                todo.push_back({&path, parts});
+        };
+        for (auto& r : rigs) add(r.path, &r.parts);
+        for (auto& p : pictures) add(p, nullptr);
     }
     if (todo.empty()) return;
     Lib();  // opened once, before the threads (unless OpenLibrary did)
@@ -372,11 +382,17 @@ void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
     auto work = [&] {
         for (size_t i; (i = next++) < todo.size();) {
             std::vector<std::string> errors;  // Cached reads it again and reports them
-            auto doc = Load(todo[i]->path, errors, true);
+            const bool reveal = todo[i].parts != nullptr;
+            auto doc = Load(*todo[i].path, errors, reveal);
             if (!doc) continue;
-            for (auto& part : todo[i]->parts) doc->partExtent(part);
+            if (reveal) {
+                for (auto& part : *todo[i].parts) doc->partExtent(part);
+            } else {
+                std::lock_guard lock(doc->mutex_);
+                doc->handle();
+            }
             std::lock_guard lock(CacheMutex());
-            DocumentCache().emplace(CacheKey(todo[i]->path, true), std::move(doc));
+            DocumentCache().emplace(CacheKey(*todo[i].path, reveal), std::move(doc));
         }
     };
     const size_t threads = std::min<size_t>(todo.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
