@@ -17,7 +17,6 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/Svg.h"
 #include "menus/Activities.h"
 #include "parental/LinkCard.h"
@@ -193,16 +192,12 @@ bool Process::Start(const std::string& scene) {
     // The window loads in the background beside its frames; a headless run stays frame-exact.
     world_->SetBackgroundLoading(!opt_.headless);
     std::string first = !scene.empty() ? scene : !opt_.scene.empty() ? opt_.scene : content_.SceneNameAt(0);
-    // The pictures of the rigs and sprites the scene names are read (and the rigs' parts
-    // measured) several at once before it is built: its build and its first frame's rasters
-    // would read them one after another otherwise.
+    // The pictures of the rigs the scene names are read and measured several at once before it
+    // is built (its build reads them one after another otherwise: most of a screen of characters).
     std::vector<SvgDocument::RigPicture> rigs;
-    std::vector<std::string> pictures;
-    for (auto& s : first.empty() ? std::vector<std::string>() : content_.SceneStrings(first)) {
+    for (auto& s : first.empty() ? std::vector<std::string>() : content_.SceneStrings(first))
         if (auto rig = Skeletons::RigPictureOf(s)) rigs.push_back(std::move(*rig));
-        else if (auto picture = SpriteRegistry::global().PicturePathOf(s)) pictures.push_back(std::move(*picture));
-    }
-    SvgDocument::Prefetch(rigs, pictures);
+    SvgDocument::PrefetchRigs(rigs);
     if (first.empty() || !world_->LoadSceneImmediate(first)) {
         // Nothing to show: no process rather than an empty world.
         Log::error("cannot start: scene \"", first, "\" ", content_.HasScene(first) ? "could not be built" : "does not exist");

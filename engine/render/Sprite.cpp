@@ -139,20 +139,15 @@ bool ParsePng(Reader& r, Sprite& s, const std::string& contentDir) {
     return true;
 }
 
-// A sprite's picture file as its bank names it, relative to the content folder.
-std::string PictureFile(const std::string& file, const std::string& contentDir) {
-    namespace fs = std::filesystem;
-    return (contentDir.empty() ? fs::path(file) : fs::path(contentDir) / file).string();
-}
-
 bool ParseSvg(Reader& r, Sprite& s, const std::string& contentDir) {
     s.shape = SpriteShape::Svg;
     if (!r.onlyKnown({"svg", "part", "size", "pivot", "pixelsPerUnit"})) return false;
     const Value& file = *r.obj.find("svg");
     if (!file.isString() || file.asString().empty()) return r.fail("svg", "expected a file path");
-    const std::string path = PictureFile(file.asString(), contentDir);
+    namespace fs = std::filesystem;
+    fs::path path = contentDir.empty() ? fs::path(file.asString()) : fs::path(contentDir) / file.asString();
     std::vector<std::string> errors;
-    s.svg = SvgDocument::Cached(path, errors);
+    s.svg = SvgDocument::Cached(path.string(), errors);
     if (!s.svg) {
         std::string all;
         for (auto& e : errors) all += (all.empty() ? "" : "; ") + e;
@@ -161,7 +156,7 @@ bool ParseSvg(Reader& r, Sprite& s, const std::string& contentDir) {
     s.svgBox = s.svg->viewBox();
     if (!r.string("part", s.svgPart)) return false;
     if (!s.svgPart.empty()) {
-        if (!s.svg->hasId(s.svgPart)) return r.fail("part", "no element with id \"" + s.svgPart + "\" in " + path);
+        if (!s.svg->hasId(s.svgPart)) return r.fail("part", "no element with id \"" + s.svgPart + "\" in " + path.string());
         s.svgBox = s.svg->partExtent(s.svgPart);
         if (s.svgBox.w <= 0 || s.svgBox.h <= 0) return r.fail("part", "\"" + s.svgPart + "\" draws nothing");
     }
@@ -321,15 +316,6 @@ void SpriteRegistry::parseLocked(const std::string& name, std::vector<std::strin
 void SpriteRegistry::Complete(std::vector<std::string>& errors) {
     std::lock_guard lock(mutex_);
     while (!pending_.empty()) parseLocked(std::string(pending_.begin()->first), errors);
-}
-
-std::optional<std::string> SpriteRegistry::PicturePathOf(const std::string& name) const {
-    std::lock_guard lock(mutex_);
-    auto p = pending_.find(name);
-    if (p == pending_.end() || p->second.def.find("png")) return std::nullopt;
-    const Value* file = p->second.def.find("svg");
-    if (!file || !file->isString() || file->asString().empty()) return std::nullopt;
-    return PictureFile(file->asString(), p->second.dir);
 }
 
 uint64_t SpriteRegistry::NewId() { return NextSpriteId(); }

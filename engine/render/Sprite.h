@@ -105,9 +105,6 @@ public:
     void Complete(std::vector<std::string>& errors);
 
     const Sprite* Find(const std::string& name) const;
-    // The SVG file a sprite not read yet draws from (nothing for one read already, one drawn
-    // otherwise, or an unknown name): what the first scene's pictures can be read ahead from.
-    std::optional<std::string> PicturePathOf(const std::string& name) const;
     // A fresh sprite id, for sprites built in code.
     static uint64_t NewId();
     // Adds a sprite, or replaces the one of that name in place (the pointer components hold

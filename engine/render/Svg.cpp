@@ -357,24 +357,14 @@ bool SvgDocument::hasId(const std::string& id) const { return std::find(ids_.beg
 
 void SvgDocument::OpenLibrary() { Lib(); }
 
-void SvgDocument::Prefetch(const std::vector<RigPicture>& rigs, const std::vector<std::string>& pictures) {
-    // The rigs first: they take longest.
-    struct Todo {
-        const std::string* path;
-        const std::vector<std::string>* parts;  // null: a plain picture
-    };
-    std::vector<Todo> todo;
+void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
+    std::vector<const RigPicture*> todo;
     {
         std::lock_guard lock(CacheMutex());
-        auto add = [&](const std::string& path, const std::vector<std::string>* parts) {
-            bool reveal = parts != nullptr;
-            if (!DocumentCache().count(CacheKey(path, reveal)) && std::none_of(todo.begin(), todo.end(), [&](const Todo& t) {
-                    return *t.path == path && (t.parts != nullptr) == reveal;
-                }))
-                todo.push_back({&path, parts});
-        };
-        for (auto& r : rigs) add(r.path, &r.parts);
-        for (auto& p : pictures) add(p, nullptr);
+        for (auto& r : rigs)
+            if (!DocumentCache().count(CacheKey(r.path, true)) &&
+                std::none_of(todo.begin(), todo.end(), [&](const RigPicture* t) { return t->path == r.path; }))
+                todo.push_back(&r);
     }
     if (todo.empty()) return;
     Lib();  // opened once, before the threads (unless OpenLibrary did)
@@ -382,17 +372,11 @@ void SvgDocument::Prefetch(const std::vector<RigPicture>& rigs, const std::vecto
     auto work = [&] {
         for (size_t i; (i = next++) < todo.size();) {
             std::vector<std::string> errors;  // Cached reads it again and reports them
-            const bool reveal = todo[i].parts != nullptr;
-            auto doc = Load(*todo[i].path, errors, reveal);
+            auto doc = Load(todo[i]->path, errors, true);
             if (!doc) continue;
-            if (reveal) {
-                for (auto& part : *todo[i].parts) doc->partExtent(part);
-            } else {
-                std::lock_guard lock(doc->mutex_);
-                doc->handle();
-            }
+            for (auto& part : todo[i]->parts) doc->partExtent(part);
             std::lock_guard lock(CacheMutex());
-            DocumentCache().emplace(CacheKey(*todo[i].path, reveal), std::move(doc));
+            DocumentCache().emplace(CacheKey(todo[i]->path, true), std::move(doc));
         }
     };
     const size_t threads = std::min<size_t>(todo.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));

@@ -51,11 +51,10 @@ public:
         std::string path;
         std::vector<std::string> parts;
     };
-    // Reads pictures into the cache several at once, ahead of the scene that shows them: rig
-    // pictures as Cached with `reveal` reads them, their parts measured (partExtent), and the
-    // other `pictures` as Cached reads them, parsed by librsvg. The scene's build and its first
-    // rasters then find them read. A file that does not load is left for Cached to report.
-    static void Prefetch(const std::vector<RigPicture>& rigs, const std::vector<std::string>& pictures = {});
+    // Reads rig pictures into the cache (as Cached with `reveal` does) several at once, their
+    // parts measured (partExtent), ahead of the scene that builds them: its build then finds
+    // them read. A file that does not load is left for Cached to report.
+    static void PrefetchRigs(const std::vector<RigPicture>& rigs);
     // Opens librsvg (with the libxml2, GLib and the rest it brings: about 10 ms) now, e.g. on a
     // thread of its own beside other start-up work; the first picture read waits for it.
     static void OpenLibrary();

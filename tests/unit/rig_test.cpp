@@ -265,7 +265,7 @@ TEST_F(RigTest, APictureReadAheadIsTheOneTheRigIsBuiltFrom) {
     EXPECT_EQ(ahead->path, (dir / "rig.svg").string());
     EXPECT_EQ(ahead->parts, (std::vector<std::string>{"body", "arm", "eyes"}));
     EXPECT_FALSE(Skeletons::RigPictureOf("NoSuchRig"));
-    SvgDocument::Prefetch({*ahead, *gone});
+    SvgDocument::PrefetchRigs({*ahead, *gone});
 
     const SkeletonData* d = Skeletons::Find("Ahead");
     ASSERT_TRUE(d && d->rig);

@@ -209,47 +209,6 @@ TEST(SvgSprite, PictureSpritesAreReadWhenFirstFound) {
     Log::setSink(before);
 }
 
-// A sprite not read yet names the picture it will be drawn from; read ahead, that picture is the
-// document the sprite is then built from (its file may be gone by then), drawing as one read
-// directly does. A picture that
-// cannot be read is left to the sprite's first use, which reports it.
-TEST(SvgSprite, APictureReadAheadIsTheOneTheSpriteIsBuiltFrom) {
-    fs::path ahead = Fixture("ahead.svg", kCard);
-    fs::path gone = Fixture("gone.svg", "");
-    fs::remove(gone);
-    SpriteRegistry reg;
-    std::vector<std::string> errors;
-    reg.LoadSection(ParseJson("{\"ahead\": {\"svg\": \"" + ahead.string() + "\"}, \"gone\": {\"svg\": \"" +
-                              gone.string() + "\"}, \"box\": {\"shape\": \"rect\", \"size\": [10, 10]}, " +
-                              "\"both\": {\"png\": \"x.png\", \"svg\": \"" + ahead.string() + "\"}}"),
-                    "bank.json", errors);
-    ASSERT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(reg.PicturePathOf("ahead"), ahead.string());
-    EXPECT_EQ(reg.PicturePathOf("gone"), gone.string());
-    for (const char* none : {"box", "both", "nosuch"}) EXPECT_FALSE(reg.PicturePathOf(none)) << none;
-
-    SvgDocument::Prefetch({}, {*reg.PicturePathOf("ahead"), *reg.PicturePathOf("gone")});
-    fs::remove(ahead);  // read already: the sprite does not need the file
-    const Sprite* s = reg.Find("ahead");
-    ASSERT_TRUE(s && s->svg);
-    EXPECT_EQ(s->svg, SvgDocument::Cached(ahead.string(), errors));
-    EXPECT_FALSE(reg.PicturePathOf("ahead")) << "read now";
-    Sprite direct = *s;
-    direct.svg = SvgDocument::Parse(kCard, "card.svg", errors);
-    ASSERT_TRUE(direct.svg);
-    EXPECT_EQ(Rasterize(*s, 60, 30).rgba, Rasterize(direct, 60, 30).rgba);
-
-    std::vector<std::string> logged;
-    Log::Sink before = Log::setSink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
-    EXPECT_EQ(reg.Find("gone"), nullptr);
-    Log::setSink(before);
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("bank.json: sprites.gone: svg: "), std::string::npos) << logged[0];
-    EXPECT_NE(logged[0].find("no such picture"), std::string::npos) << logged[0];
-    EXPECT_TRUE(errors.empty());
-    SvgDocument::ClearCache();
-}
-
 TEST(ArtTools, ContactSheetShowsEachPictureAndMarksBrokenOnes) {
     fs::path good = Fixture("card.svg", kCard);
     fs::path bad = Fixture("bad.svg", R"(<svg viewBox="0 0 4 4"><text>x</text></svg>)");
