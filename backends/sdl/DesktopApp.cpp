@@ -283,7 +283,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
         DrawList first;
         BuildDrawList(first);
         std::reverse(first.items.begin(), first.items.end());
-        drawer->Prepare(first);
+        drawer->Prepare(first, true);
         return process;
     });
     // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.
