@@ -71,9 +71,10 @@ int Mixer::Play(const AudioClip* clip, float volume, bool loop, float pan, bool 
         if (ready) PrepareSong(*clip);
         else v.waiting = clip;
         v.song = clip->song;
-    } else if (!waitIfUnready || !clip->TryData(v.data)) {
-        if (waitIfUnready) v.waiting = clip;
-        else v.data = clip->Data();  // renders here, on the caller's thread, never in the callback
+    } else if (waitIfUnready && Synth::RenderingEnabled()) {
+        if (!clip->TryData(v.data)) v.waiting = clip;
+    } else {
+        v.data = clip->Data();  // renders here, on the caller's thread, never in the callback
     }
     v.total = clip->Frames();
     v.loopEnd = std::clamp<int64_t>(FrameOf(clip->LoopEnd()), 1, std::max<int64_t>(1, v.total));

@@ -43,6 +43,7 @@ struct AppTest : ::testing::Test {
         world.Clear();
         Audio::SetBackend(nullptr);
         Audio::mixer().StopAll();
+        Synth::SetRenderingEnabled(true);  // as a process starts
     }
 
     // The content folder of the source tree instead of the in-memory one.

@@ -240,20 +240,23 @@ TEST(AudioSynth, MissingSoundFontGivesSilenceOfTheRightLengthAndSaysWhy) {
 }
 
 TEST(AudioSynth, RenderingSwitchedOffKeepsLengthsAndTiming) {
-    Synth::SetRenderingEnabled(false);
-    AudioClip clip = AudioClip::FromRecipe("n", Recipe(R"({"instrument": "piano", "note": "C4", "length": 0.2})"));
-    Mixer mixer;
-    int v = mixer.Play(&clip);
-    Synth::SetRenderingEnabled(true);
+    for (bool waitIfUnready : {false, true}) {  // true: as with the loading thread on, where nothing would make it
+        Synth::SetRenderingEnabled(false);
+        AudioClip clip = AudioClip::FromRecipe("n", Recipe(R"({"instrument": "piano", "note": "C4", "length": 0.2})"));
+        Mixer mixer;
+        int v = mixer.Play(&clip, 1, false, 0, waitIfUnready);
+        EXPECT_FALSE(mixer.IsWaiting(v)) << "an unheard clip only keeps time";
+        std::vector<float> mix;
+        for (int f = 0; f < 29; ++f) mixer.Advance(1.0 / 60, &mix);
+        Synth::SetRenderingEnabled(true);
 
-    EXPECT_FALSE(clip.Rendered());
-    EXPECT_DOUBLE_EQ(clip.length, 0.5);
-    std::vector<float> mix;
-    for (int f = 0; f < 29; ++f) mixer.Advance(1.0 / 60, &mix);
-    EXPECT_TRUE(mixer.IsPlaying(v));
-    EXPECT_EQ(Rms(mix), 0.0);
-    mixer.Advance(1.0 / 60);
-    EXPECT_FALSE(mixer.IsPlaying(v));
+        EXPECT_FALSE(clip.Rendered());
+        EXPECT_DOUBLE_EQ(clip.length, 0.5);
+        EXPECT_TRUE(mixer.IsPlaying(v));
+        EXPECT_EQ(Rms(mix), 0.0);
+        mixer.Advance(1.0 / 60);
+        EXPECT_FALSE(mixer.IsPlaying(v)) << waitIfUnready;
+    }
 }
 
 // ---- mixer

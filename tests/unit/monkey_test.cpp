@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "backends/headless/Monkey.h"
+#include "engine/audio/Synth.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/Reflect.h"
@@ -54,4 +55,5 @@ TEST(Monkey, ALinkWithoutAPassedGateFailsTheRun) {
             EXPECT_NE(said[1].find("--monkey"), std::string::npos);  // how to replay it
         }
     }
+    Synth::SetRenderingEnabled(true);  // the monkey plays unheard; later tests hear, as a process starts
 }

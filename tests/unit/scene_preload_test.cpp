@@ -72,6 +72,7 @@ protected:
     void TearDown() override {
         Audio::SetBackend(nullptr);
         Audio::mixer().StopAll();
+        Synth::SetRenderingEnabled(true);  // as a process starts
     }
     // A fresh process on the category screen, its welcome over.
     std::unique_ptr<World> Start() {
