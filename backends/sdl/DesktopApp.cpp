@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 #ifdef __linux__
@@ -106,6 +107,24 @@ private:
     Clock::time_point idleSince_{};
 };
 
+namespace {
+
+// Whether this process named the empty compose table for itself (SkipComposeTable).
+bool composeSkipped = false;
+
+#ifdef __linux__
+// The environment for a program this process starts: as it was before the window changed it.
+std::vector<char*> ChildEnvironment() {
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (!composeSkipped || std::string_view(*e).rfind("XCOMPOSEFILE=", 0) != 0) env.push_back(*e);
+    env.push_back(nullptr);
+    return env;
+}
+#endif
+
+}  // namespace
+
 // Links open in the system browser; a review shows a small thank-you card; vibration is logged.
 class DesktopPlatform : public PlatformBackend {
 public:
@@ -116,7 +135,8 @@ public:
 #ifdef __linux__
         pid_t pid = 0;
         char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+        std::vector<char*> env = ChildEnvironment();
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, env.data()) != 0) return false;
         openers_.emplace_back(pid, url);
         return true;
 #else
@@ -234,6 +254,17 @@ void SkipHopelessDbusLaunch() {
     if (!OnPath("dbus-launch")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+// SDL's video start opens an X input method, which reads the locale's compose table (for the
+// UTF-8 locales half a megabyte of text, a character at a time: 10 ms of the window's opening).
+// This application takes no text, only keys, so compose sequences have nothing to do: unless
+// the user names a compose file, the window names an empty one. Set before any thread starts,
+// as above; the programs the window starts get the environment as it was (ChildEnvironment).
+void SkipComposeTable() {
+    if (std::getenv("XCOMPOSEFILE")) return;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    composeSkipped = true;
+}
+
 // Mesa's and others' software rasterizers: slower and hungrier than SDL's own software renderer.
 bool IsSoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
@@ -263,6 +294,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
     }
     Log::setVerbose(opt.verbose);
     SkipHopelessDbusLaunch();
+    SkipComposeTable();
     platform_ = std::make_unique<DesktopPlatform>();
     Platform::SetBackend(platform_.get());
     Audio::Defer();  // soundfonts and clips load after the first frame is shown (StartSound)
@@ -283,7 +315,7 @@ bool DesktopApp::Open(const AppOptions& opt) {
         DrawList first;
         BuildDrawList(first);
         std::reverse(first.items.begin(), first.items.end());
-        drawer->Prepare(first);
+        drawer->Prepare(first, true);
         return process;
     });
     // Touches are fingers and the mouse is finger 0; neither should pretend to be the other.

@@ -344,6 +344,7 @@ void SdlRenderer::dropUnused() {
 
 void SdlRenderer::ReleaseUnused() {
     dropUnused();
+    takeTextsAhead();
     textsAhead_.clear();
     prep_.Clear();
 }
@@ -355,7 +356,7 @@ void SdlRenderer::EnterScene(const DrawList& first) {
     drawn_.reset();  // nothing of the last screen stays: drawn whole
 }
 
-void SdlRenderer::Prepare(const DrawList& list) {
+void SdlRenderer::Prepare(const DrawList& list, bool withTexts) {
     std::set<SpriteKey> next;
     for (const DrawItem& it : list.items)
         if (it.sprite && it.text.empty() && !Composed(it)) next.insert(spriteKey(it, PixelRect(it.dst)));
@@ -380,12 +381,20 @@ void SdlRenderer::Prepare(const DrawList& list) {
         jobs.push_back({*it.sprite, w, h});
     }
     prep_.Add(std::move(jobs));
-    if (r_) return;
+    if (!withTexts) return;
+    takeTextsAhead();
+    std::set<TextKey> texts;
     for (const DrawItem& it : list.items)
-        if (!it.text.empty() && !Composed(it)) {
-            TextKey key = textKey(it, PixelRect(it.dst));
-            if (!textsAhead_.count(key)) textsAhead_.emplace(key, rasterizeText(key));
-        }
+        if (!it.text.empty() && !Composed(it)) texts.insert(textKey(it, PixelRect(it.dst)));
+    textsMaking_ = std::async(std::launch::async, [texts = std::move(texts)] {
+        std::map<TextKey, TextRaster> made;
+        for (const TextKey& key : texts) made.emplace(key, rasterizeText(key));
+        return made;
+    });
+}
+
+void SdlRenderer::takeTextsAhead() {
+    if (textsMaking_.valid()) textsAhead_.merge(textsMaking_.get());
 }
 
 void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
@@ -413,6 +422,7 @@ void SdlRenderer::ClearCache() {
     for (auto& [_, e] : turned_) destroy(e);
     sprites_.clear();
     texts_.clear();
+    takeTextsAhead();
     textsAhead_.clear();
     composed_.clear();
     turned_.clear();
@@ -577,6 +587,7 @@ SdlRenderer::Entry* SdlRenderer::textTexture(const DrawItem& item, const SDL_Rec
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextRaster t;
+        takeTextsAhead();
         if (auto ahead = textsAhead_.find(key); ahead != textsAhead_.end()) {
             t = std::move(ahead->second);
             textsAhead_.erase(ahead);

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -91,10 +92,11 @@ public:
     // Makes the sprite rasters `list` needs and the cache lacks, on a worker thread now, for the
     // frame that draws them later (the first frame of a scene loading in the background): that
     // frame copies them in. At most the cache budget's worth; cached rasters the last frame did
-    // not draw and `list` does not need go first. Masked items are left out, and so is text but
-    // before Attach (the window's first frame, prepared on the start-up worker while the window
-    // opens): then the calling thread makes the texts' rasters too.
-    void Prepare(const DrawList& list);
+    // not draw and `list` does not need go first. Masked items are left out, and so are texts
+    // but `withTexts` (the window's first frame, prepared on the start-up worker while the window
+    // opens, before or while Attach runs: nothing here touches the SDL renderer): then a thread of
+    // their own makes the texts' rasters, which the first draw of a text waits for.
+    void Prepare(const DrawList& list, bool withTexts = false);
     void WaitForPrepared() { prep_.WaitIdle(); }  // tests
 
     struct Stats {
@@ -103,7 +105,7 @@ public:
         size_t cachedBytes = 0;
         size_t cachedTextures = 0;
         int preparedRasters = 0;  // sprite textures copied from a raster made ahead (Prepare)
-        int preparedTexts = 0;    // text textures from a raster made ahead (Prepare before Attach)
+        int preparedTexts = 0;    // text textures from a raster made ahead (Prepare withTexts)
     };
     Stats stats() const;
 
@@ -137,6 +139,7 @@ private:
         std::vector<uint32_t> argb;  // w a row
     };
     static TextRaster rasterizeText(const TextKey& key);
+    void takeTextsAhead();  // waits for the texts being made ahead (Prepare withTexts), if any
     // The sprite raster an item is drawn from: with a texture, or (texture false: an item the
     // software renderer resamples, drawResampled) only its pixels in memory, which is all the
     // resampling reads. An entry made for one use gains what the other needs when it comes.
@@ -189,7 +192,8 @@ private:
     SDL_Renderer* r_ = nullptr;
     std::map<SpriteKey, Entry> sprites_;
     std::map<TextKey, Entry> texts_;
-    std::map<TextKey, TextRaster> textsAhead_;  // Prepare's before Attach, until drawn
+    std::map<TextKey, TextRaster> textsAhead_;  // Prepare's withTexts, until drawn
+    std::future<std::map<TextKey, TextRaster>> textsMaking_;  // until taken into textsAhead_
     std::map<std::string, Entry> composed_;
     std::map<std::string, Entry> turned_;  // drawResampled's
     size_t budget_ = kDefaultBudget;

@@ -481,7 +481,7 @@ TEST(Renderer, AFramePreparedBeforeAttachDrawsAsFresh) {
     OffscreenCanvas fresh(200, 200), target(200, 200);
     fresh.Draw(frame);
     SdlRenderer ahead;
-    ahead.Prepare(frame);
+    ahead.Prepare(frame, true);
     ahead.Attach(target.renderer());
     ahead.Draw(frame);
     EXPECT_EQ(ahead.stats().preparedTexts, 3);

@@ -7,8 +7,10 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,9 @@
 
 namespace tt {
 namespace {
+
+// XCOMPOSEFILE as this process was started with it, before any window changed it.
+const std::string kComposeAtStart = std::getenv("XCOMPOSEFILE") ? std::getenv("XCOMPOSEFILE") : "unset";
 
 // Stands in for an application handler behind a button: counts clicks and plays a note.
 class WindowProbe : public Component {
@@ -559,6 +564,39 @@ TEST_F(WindowTest, ALinkTheDesktopCannotOpenShowsItsAddress) {
     ASSERT_TRUE(linkCardShown());
     auto* text = World::current().Find("LinkCard/Card/Address")->GetComponent<Text>();
     EXPECT_EQ(text->text, "https://example.org/two");
+}
+
+// The window names an empty compose table for itself (it takes keys, never text) unless the user
+// names one; what it starts, such as the browser for a link, gets the environment as it was.
+TEST_F(WindowTest, WhatTheWindowStartsGetsTheComposeTableAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(open("SelectionScreenWithCards", 640, 400));
+    const char* own = std::getenv("XCOMPOSEFILE");
+    ASSERT_TRUE(own);
+    if (kComposeAtStart == "unset") EXPECT_STREQ(own, "/dev/null");
+    else EXPECT_EQ(own, kComposeAtStart) << "the user's own stays";
+    const char* oldPath = std::getenv("PATH");
+    std::string saved = oldPath ? oldPath : "";
+    fs::path bin = OutDir() / "env-browser", seen = OutDir() / "env-browser.txt";
+    fs::create_directories(bin);
+    fs::remove(seen);
+    {
+        std::FILE* f = std::fopen((bin / "xdg-open").c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fprintf(f, "#!/bin/sh\necho \"${XCOMPOSEFILE-unset}\" > '%s'\n", seen.c_str());
+        std::fclose(f);
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+    EXPECT_TRUE(Platform::OpenURL("https://example.org/"));
+    setenv("PATH", saved.c_str(), 1);
+    std::string line;
+    for (int i = 0; i < 200 && line.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frame();
+        std::ifstream in(seen);
+        std::getline(in, line);
+    }
+    EXPECT_EQ(line, kComposeAtStart);
 }
 
 }  // namespace
