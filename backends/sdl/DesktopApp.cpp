@@ -517,6 +517,7 @@ void DesktopApp::Draw() {
     changed_ = drawer_->DrawChanges(drawList_);
     SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
     if (scene != shownScene_) {
+        Log::info("scene ", scene, " shown");
         enteredScene_ = true;
         shownScene_ = scene;
     }
@@ -539,6 +540,7 @@ void DesktopApp::Present() {
         ReleaseFreedMemory();
         enteredScene_ = false;
     }
+    release_.Tick(Clock::now());
 }
 
 std::vector<uint32_t> DesktopApp::ReadPixels() const {
