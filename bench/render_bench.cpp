@@ -206,10 +206,11 @@ namespace {
 
 // The software renderer's turned sprites: one 200 x 140 card raster turned 10 degrees and drawn
 // 3 % bigger (a sway and a breath), resampled whole, and only a 64 x 64 corner of it (a changed
-// rectangle cutting it).
+// rectangle cutting it); flat colour (most pixels take their colour unmixed), and shaded (a
+// gradient: every pixel mixed, four at a time).
 void BM_ResampleTurned(benchmark::State& state) {
-    tt::Sprite card = Parse(R"({"shape": "roundrect", "size": [200, 140], "radius": 32, "fill": "#FF5A5F",
-        "outline": "#FFFFFF", "outlineWidth": 8})");
+    tt::Sprite card = Parse(std::string(R"({"shape": "roundrect", "size": [200, 140], "radius": 32, "fill": "#FF5A5F",)") +
+                            (state.range(1) ? R"("gradient": "#3B6BFF",)" : "") + R"("outline": "#FFFFFF", "outlineWidth": 8})");
     const int w = 200, h = 140;
     std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
     tt::RasterizeArgb(card, w, h, 0, false, false, raster.data(), w * 4);
@@ -225,8 +226,8 @@ void BM_ResampleTurned(benchmark::State& state) {
     state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(box.w) * box.h,
                                                         benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
-    state.SetLabel(state.range(0) ? "a corner" : "whole");
+    state.SetLabel(std::string(state.range(0) ? "a corner" : "whole") + (state.range(1) ? ", shaded" : ", flat"));
 }
-BENCHMARK(BM_ResampleTurned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResampleTurned)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
