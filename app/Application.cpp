@@ -17,7 +17,6 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/render/Raster.h"
 #include "engine/render/Svg.h"
 #include "menus/Activities.h"
 #include "parental/LinkCard.h"
@@ -163,15 +162,12 @@ Process::Process(AppOptions opt) : opt_(std::move(opt)) {
     // So does the picture library, which the content load does not use either but the first
     // scene's pictures wait for.
     auto pictures = std::async(std::launch::async, SvgDocument::OpenLibrary);
-    // And the labels' font, which the first frame's list measures texts with.
-    auto font = std::async(std::launch::async, OpenLabelFont);
     std::vector<std::string> errors;
     contentOk_ = content_.Load(opt_.contentDir, errors);
     for (auto& extra : opt_.contentExtra) contentOk_ = content_.AddFolder(extra, errors) && contentOk_;
     for (auto& e : errors) Log::error(e);
     settings.get();
     pictures.get();
-    font.get();
     Analytics::Open(opt_.dataDir, opt_.eventsOut);
     Analytics::SetFrameSource([] { return Time::frameCount; });
     Platform::SetDataDir(opt_.dataDir);

@@ -355,16 +355,7 @@ void SvgDocument::ClearCache() {
 
 bool SvgDocument::hasId(const std::string& id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
 
-void SvgDocument::OpenLibrary() {
-    if (!Lib().error.empty()) return;
-    // librsvg's (and libxml2's) first reading and first measuring set up what later ones share,
-    // 1-2 ms more than the later ones cost: paid here, before the first scene's pictures.
-    std::vector<std::string> errors;
-    auto warm = Parse(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><g id="a">)"
-                      R"(<rect width="2" height="2" fill="#FFFFFF" stroke="#000000" stroke-width="1"/></g></svg>)",
-                      "warm-up", errors);
-    if (warm) warm->partExtent("a");
-}
+void SvgDocument::OpenLibrary() { Lib(); }
 
 void SvgDocument::PrefetchRigs(const std::vector<RigPicture>& rigs) {
     std::vector<const RigPicture*> todo;

@@ -55,9 +55,8 @@ public:
     // parts measured (partExtent), ahead of the scene that builds them: its build then finds
     // them read. A file that does not load is left for Cached to report.
     static void PrefetchRigs(const std::vector<RigPicture>& rigs);
-    // Opens librsvg (with the libxml2, GLib and the rest it brings: about 10 ms) now, and reads
-    // and measures a tiny picture, e.g. on a thread of its own beside other start-up work; the
-    // first picture read waits for it.
+    // Opens librsvg (with the libxml2, GLib and the rest it brings: about 10 ms) now, e.g. on a
+    // thread of its own beside other start-up work; the first picture read waits for it.
     static void OpenLibrary();
 
     const std::string& name() const { return name_; }
