@@ -521,6 +521,7 @@ void DesktopApp::Draw() {
     changed_ = drawer_->DrawChanges(drawList_);
     SDL_RenderFlush(renderer_);  // SDL batches draws until present; run them here, as drawing
     if (scene != shownScene_) {
+        Log::info("scene ", scene, " shown");
         enteredScene_ = true;
         shownScene_ = scene;
     }
@@ -543,6 +544,7 @@ void DesktopApp::Present() {
         ReleaseFreedMemory();
         enteredScene_ = false;
     }
+    release_.Tick(Clock::now());
 }
 
 std::vector<uint32_t> DesktopApp::ReadPixels() const {

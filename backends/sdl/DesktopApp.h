@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "engine/core/Memory.h"
 #include "engine/render/DrawList.h"
 
 namespace tt {
@@ -100,6 +101,7 @@ private:
     bool showedChange_ = false;
     std::string shownScene_;         // the scene the last Draw showed
     bool enteredScene_ = false;      // and it was new there: Present then drops the last one's textures
+    FreedMemoryRelease release_;     // after the frames in between
     FrameTimes times_;
 };
 

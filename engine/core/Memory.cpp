@@ -25,4 +25,12 @@ void ReleaseFreedMemory() {
 #endif
 }
 
+bool FreedMemoryRelease::Tick(Clock::time_point now) {
+    if (ran_ && now - last_ < interval_) return false;
+    ran_ = true;
+    last_ = now;
+    ReleaseFreedMemory();
+    return true;
+}
+
 }  // namespace tt

@@ -2,6 +2,7 @@
 // The process's heap, for a long-running window: big blocks (textures, sample buffers) get
 // pages of their own that go back to the system when freed, and what a scene change frees
 // inside the heap is handed back instead of lingering.
+#include <chrono>
 
 namespace tt {
 
@@ -12,5 +13,24 @@ void TuneAllocator();
 // Returns the free pages the allocator still holds to the system (after a scene change, or
 // when the soundfont is let go).
 void ReleaseFreedMemory();
+
+// ReleaseFreedMemory at most once every `interval`, for a loop that calls it each frame: what
+// frames, taps and loading free between scene changes (freed blocks the heap keeps, touched
+// again by the next allocations) goes back within a second instead of piling up, for half a
+// millisecond a time.
+class FreedMemoryRelease {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kInterval = std::chrono::seconds(1);
+    explicit FreedMemoryRelease(Clock::duration interval = kInterval) : interval_(interval) {}
+    // Releases when `interval` has passed since the last release (the first call releases);
+    // true when it did.
+    bool Tick(Clock::time_point now);
+
+private:
+    Clock::duration interval_;
+    Clock::time_point last_{};
+    bool ran_ = false;
+};
 
 }  // namespace tt

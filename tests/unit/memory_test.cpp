@@ -49,5 +49,16 @@ TEST(Memory, TextureSizedBlocksGetPagesOfTheirOwnAndFreedPagesGoBack) {
 }
 #endif
 
+TEST(Memory, FreedMemoryGoesBackAtMostOnceAnInterval) {
+    using namespace std::chrono_literals;
+    FreedMemoryRelease release(1s);
+    const auto t = FreedMemoryRelease::Clock::now();
+    EXPECT_TRUE(release.Tick(t)) << "the first frame releases";
+    EXPECT_FALSE(release.Tick(t + 999ms));
+    EXPECT_TRUE(release.Tick(t + 1s));
+    EXPECT_FALSE(release.Tick(t + 1500ms)) << "counted from the last release, not from the first";
+    EXPECT_TRUE(release.Tick(t + 2500ms));
+}
+
 }  // namespace
 }  // namespace tt
