@@ -5,12 +5,14 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "backends/sdl/Blit.h"
 #include "backends/sdl/Png.h"
 #include "engine/core/Log.h"
 #include "engine/render/Raster.h"
@@ -306,19 +308,30 @@ int SizeClass(int side) {
     return (side + step - 1) / step * step;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : prep_(BleedEdges) {
-    if (renderer) Attach(renderer);
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* output) : prep_(BleedEdges) {
+    if (renderer) Attach(renderer, output);
 }
 
-void SdlRenderer::Attach(SDL_Renderer* renderer) {
+void SdlRenderer::Attach(SDL_Renderer* renderer, SDL_Surface* output) {
     r_ = renderer;
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    output_ = software_ ? output : nullptr;
     // A software window draws into the window's own surface: opaque pixels kept in its format
     // are copied to it as they are, not converted pixel by pixel.
     SDL_Window* window = software_ ? SDL_RenderGetWindow(r_) : nullptr;
     SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
     if (screen && screen->format->format == SDL_PIXELFORMAT_RGB888) opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
+    ownCopies_ = outputSurface() != nullptr;
+}
+
+SDL_Surface* SdlRenderer::outputSurface() const {
+    if (!software_) return nullptr;
+    SDL_Window* window = output_ ? nullptr : SDL_RenderGetWindow(r_);
+    SDL_Surface* s = output_ ? output_ : window ? SDL_GetWindowSurface(window) : nullptr;
+    // Blit.h's copies are those of 32-bit surfaces with the colour in the low three bytes.
+    if (!s || (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888)) return nullptr;
+    return s;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -417,7 +430,9 @@ void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
     }
     SDL_Texture* target = SDL_GetRenderTarget(r_);
     if (SDL_SetRenderTarget(r_, backdrop_) != 0) return;
+    SDL_Surface* out = std::exchange(direct_, nullptr);  // SDL alone draws into a texture
     drawRegion(list, nullptr, 0, items);
+    direct_ = out;
     SDL_SetRenderTarget(r_, target);
     backdropItems_ = items;
 }
@@ -459,8 +474,21 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
     e.visible = SdlRect(VisibleBox(pixels, w, h, pitch / 4));
-    SDL_Rect c = OpaqueCore(pixels, w, h, pitch);
-    e.opaque = c.w == w && c.h == h;
+    if (ownCopies_) {
+        // Our copies need no core; whether every pixel is opaque is all that is asked.
+        e.opaque = true;
+        for (int y = 0; y < h && e.opaque; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                                    static_cast<size_t>(y) * pitch);
+            for (int x = 0; x < w; ++x)
+                if ((row[x] >> 24) != 255) {
+                    e.opaque = false;
+                    break;
+                }
+        }
+    }
+    SDL_Rect c = ownCopies_ ? SDL_Rect{} : OpaqueCore(pixels, w, h, pitch);
+    if (!ownCopies_) e.opaque = c.w == w && c.h == h;
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
     // of the cache right before the blended rims read it back; an odd width keeps plain copies.
     if (c.w % 4 == 0) --c.w;
@@ -634,6 +662,7 @@ void SdlRenderer::setClip(const std::optional<Rect>& clip) {
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
     drawn_.reset();
+    direct_ = outputSurface();
     drawRegion(list, nullptr);
     evict();
 }
@@ -809,6 +838,7 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
         full = full || area * 2 > Area(all);
     }
     ++frame_;
+    direct_ = outputSurface();
     if (full) {
         backdropItems_ = 0;
         drawRegion(list, nullptr);
@@ -820,6 +850,9 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
         // rectangles start from a copy of it instead of redrawing those items.
         if (first < backdropItems_) backdropItems_ = 0;
         if (!backdropItems_ && first >= kMinBackdropItems) makeBackdrop(list, first);
+        static int fr = 0; bool dbg = ++fr % 120 == 0;
+        if (dbg) { fprintf(stderr, "frame first %zu backdrop %zu items %zu rects", first, backdropItems_, list.items.size()); for (auto& r : dirty) fprintf(stderr, " %dx%d@%d,%d", r.w, r.h, r.x, r.y); fprintf(stderr, "\n");
+          for (auto& r : dirty) for (size_t i = backdropItems_; i < list.items.size(); ++i) { SDL_Rect b = Intersect(bounds(list.items[i]), r); if (b.w > 0 && b.h > 0) fprintf(stderr, "   item %zu %s %s area %d resampled %d tint %.2f\n", i, list.items[i].sprite ? "sprite" : list.items[i].text.empty() ? "solid" : "text", list.items[i].text.c_str(), b.w * b.h, (int)resampled(list.items[i]), list.items[i].tint.a); } }
         for (const SDL_Rect& r : dirty) drawRegion(list, &r, backdropItems_);
         // What is on screen but outside the changes is still in use.
         for (const DrawItem& it : list.items) touch(it, list);
@@ -983,6 +1016,11 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
     SDL_SetTextureColorMod(e.tex, r, g, b);
     SDL_SetTextureAlphaMod(e.tex, alpha);
     if (e.opaque) setMode(e, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (direct_) {
+        SDL_Rect p = Intersect(src, e.visible);
+        if (p.w <= 0 || p.h <= 0 || copyOwn(e, p, {x + p.x - src.x, y + p.y - src.y, p.w, p.h}, {r, g, b, alpha}))
+            return;
+    }
     if (!e.coreTex || alpha != 255) return piece(e.tex, {0, 0, e.w, e.h}, 0, 0);
     // Opaque pixels come out the same copied or blended; copying them is many times faster,
     // so only the frame around the opaque core is blended.
@@ -993,6 +1031,30 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
     piece(e.tex, {0, c.y + c.h, e.w, e.h - c.y - c.h}, 0, 0);
     piece(e.tex, {0, c.y, c.x, c.h}, 0, 0);
     piece(e.tex, {c.x + c.w, c.y, e.w - c.x - c.w, c.h}, 0, 0);
+}
+
+bool SdlRenderer::copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint) {
+    // Cut as SDL cuts a copy: to the clip, then to the surface.
+    SDL_Rect d = Intersect(to, {0, 0, direct_->w, direct_->h});
+    if (clipOn_) d = Intersect(d, clip_);
+    if (d.w <= 0 || d.h <= 0) return true;
+    const SDL_Rect part{from.x + d.x - to.x, from.y + d.y - to.y, d.w, d.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_RenderFlush(r_);  // what SDL has queued lies under this
+    if (SDL_LockTexture(e.tex, &part, &pixels, &pitch) != 0) return false;
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) + static_cast<size_t>(d.y) * direct_->pitch) + d.x;
+    const auto* in = static_cast<const uint32_t*>(pixels);
+    const int inPitch = pitch / 4, outPitch = direct_->pitch / 4;
+    const bool alpha = direct_->format->format == SDL_PIXELFORMAT_ARGB8888, blend = e.mode != SDL_BLENDMODE_NONE;
+    if ((tint.r & tint.g & tint.b & tint.a) != 255)
+        TintArgb(in, inPitch, out, outPitch, d.w, d.h, tint.r, tint.g, tint.b, tint.a, blend, alpha);
+    else if (blend)
+        BlendArgb(in, inPitch, out, outPitch, d.w, d.h);
+    else
+        CopyArgb(in, inPitch, out, outPitch, d.w, d.h, alpha);
+    SDL_UnlockTexture(e.tex);
+    return true;
 }
 
 void SdlRenderer::prepareGeometry(Entry* e) {
@@ -1178,7 +1240,7 @@ OffscreenCanvas::OffscreenCanvas(int w, int h) : w_(std::max(w, 1)), h_(std::max
         Log::error("off-screen canvas ", w_, "x", h_, ": ", SDL_GetError());
         return;
     }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, surface_);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {

@@ -59,8 +59,10 @@ class SdlRenderer {
 public:
     // Without an SDL renderer it only makes rasters ahead (Prepare, from any one thread) until
     // Attach gives it one: the window's first frame is prepared while the window still opens.
-    explicit SdlRenderer(SDL_Renderer* renderer = nullptr);
-    void Attach(SDL_Renderer* renderer);  // once, before the first draw
+    // `output`: the surface a software renderer draws into, when it is not a window's (an
+    // off-screen canvas); a software window's is its window surface.
+    explicit SdlRenderer(SDL_Renderer* renderer = nullptr, SDL_Surface* output = nullptr);
+    void Attach(SDL_Renderer* renderer, SDL_Surface* output = nullptr);  // once, before the first draw
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -188,6 +190,12 @@ private:
     void drawFan(const DrawItem& it, Entry* e, const SDL_Rect& r);
     void prepareGeometry(Entry* e);
     void copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x, int y);
+    // The software renderer's straight copies (tinted and faded ones too): drawn by us onto the
+    // output surface with SDL's own arithmetic (Blit.h), several pixels at a time, instead of
+    // through SDL's queue (only while the target is the output: not into the backdrop). False
+    // when the texture's pixels cannot be read.
+    bool copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint);
+    SDL_Surface* outputSurface() const;  // where copyOwn draws; null: SDL draws everything
     void setMode(Entry& e, SDL_BlendMode mode);
     void evict();
 
@@ -208,6 +216,10 @@ private:
     const SDL_Rect* region_ = nullptr;    // what drawRegion is limited to
     bool keepsPixels_ = true;
     bool software_ = false;            // SDL's software renderer: pixels are drawn by the CPU
+    SDL_Surface* output_ = nullptr;    // an off-screen software renderer's surface
+    SDL_Surface* direct_ = nullptr;    // the surface copyOwn draws on this frame (none: SDL draws)
+    // Software copies are our own (copyOwn), so textures need no opaque cores for SDL to copy.
+    bool ownCopies_ = false;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the backdrop's and the opaque cores' (the target's)
 
     // DrawChanges keeps the items below the changes drawn in a screen-sized texture (when
