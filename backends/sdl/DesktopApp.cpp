@@ -28,6 +28,7 @@ extern char** environ;
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SceneDraw.h"
+#include "engine/render/Svg.h"
 
 namespace tt {
 
@@ -371,6 +372,10 @@ bool DesktopApp::Open(const AppOptions& opt) {
     // The software renderer draws into the window's own surface, which keeps its pixels; an
     // accelerated back buffer does not.
     drawer_->setKeepsPixels(software_);
+    // The window's first events (its mapping, exposure, the keyboard's state: about 1 ms of
+    // Xlib's) are taken in while the process may still be starting; they wait in SDL's queue
+    // for the first frame.
+    SDL_PumpEvents();
     process_ = starting_.get();
     if (!process_) {  // its first scene could not be built (logged)
         Close();
@@ -537,6 +542,7 @@ void DesktopApp::Present() {
     // once the frame is shown.
     if (enteredScene_ && drawer_) {
         drawer_->ReleaseUnused();
+        SvgDocument::ReleaseIdle();
         ReleaseFreedMemory();
         enteredScene_ = false;
     }
