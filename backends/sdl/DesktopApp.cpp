@@ -28,6 +28,7 @@ extern char** environ;
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SceneDraw.h"
+#include "engine/render/Svg.h"
 
 namespace tt {
 
@@ -541,6 +542,7 @@ void DesktopApp::Present() {
     // once the frame is shown.
     if (enteredScene_ && drawer_) {
         drawer_->ReleaseUnused();
+        SvgDocument::ReleaseIdle();
         ReleaseFreedMemory();
         enteredScene_ = false;
     }

@@ -384,12 +384,19 @@ void SdlRenderer::Prepare(const DrawList& list, bool withTexts) {
         }
     std::vector<RasterPrep::Job> jobs;
     size_t bytes = 0;
+    // While a screen is shown, its textures and the rasters made ahead are held side by side:
+    // only rasters under kMaxAheadRaster are made ahead then. Making one costs about the same
+    // whatever its size (1.5 to 2 ms of librsvg's walk over the picture a raster, 4 to 8 ms for a
+    // backdrop of the whole screen), so the many small ones are the time the new scene's first
+    // frame saves, and the few backdrops, most of the bytes, are made by that frame itself
+    // (after the shown screen's textures are gone).
+    const size_t largest = frame_ > 0 ? kMaxAheadRaster : SIZE_MAX;
     for (const DrawItem& it : list.items) {
         if (!it.sprite || !it.text.empty() || Composed(it)) continue;
         SpriteKey key = spriteKey(it, PixelRect(it.dst));
         auto [id, w, h] = key;
         size_t size = static_cast<size_t>(w) * h * 4;
-        if (sprites_.count(key) || !next.erase(key) || bytes + size > budget_) continue;
+        if (sprites_.count(key) || !next.erase(key) || size >= largest || bytes + size > budget_) continue;
         bytes += size;
         jobs.push_back({*it.sprite, w, h});
     }

@@ -93,12 +93,14 @@ public:
     void EnterScene(const DrawList& first);
     // Makes the sprite rasters `list` needs and the cache lacks, on a worker thread now, for the
     // frame that draws them later (the first frame of a scene loading in the background): that
-    // frame copies them in. At most the cache budget's worth; cached rasters the last frame did
-    // not draw and `list` does not need go first. Masked items are left out, and so are texts
+    // frame copies them in. At most the cache budget's worth, and once a frame has been drawn
+    // (a screen is shown beside them) none of kMaxAheadRaster or more; cached rasters the last
+    // frame did not draw and `list` does not need go first. Masked items are left out, and so are texts
     // but `withTexts` (the window's first frame, prepared on the start-up worker while the window
     // opens, before or while Attach runs: nothing here touches the SDL renderer): then a thread of
     // their own makes the texts' rasters, which the first draw of a text waits for.
     void Prepare(const DrawList& list, bool withTexts = false);
+    static constexpr size_t kMaxAheadRaster = 1u << 20;
     void WaitForPrepared() { prep_.WaitIdle(); }  // tests
 
     struct Stats {

@@ -175,6 +175,7 @@ int Audio::Play(const AudioClip* clip, float volume, bool loop, float pan) {
     // With the loading thread on, a clip that is not ready waits for it rather than being made
     // ready here, and goes first in its queue.
     Loader& l = TheLoader();
+    if (clip) ClipRegistry::Default().Touch(*clip);
     int id = mixer().Play(clip, volume, loop, pan, l.on);
     if (id && l.on && mixer().IsWaiting(id)) l.PushFront(clip);
     if (id && gBackend) gBackend->OnPlay(clip->name, id, volume, loop);

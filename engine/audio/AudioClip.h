@@ -70,6 +70,10 @@ struct AudioClip {
     // A Standard MIDI File, played live. False with the reason (file and byte) in error.
     static bool FromMidi(std::string name, const std::string& path, AudioClip& out, std::string& error);
 
+    // When it was last named by a scene or played (ClipRegistry's clock): what a scene change
+    // keeps first.
+    mutable uint64_t lastUsed = 0;
+
 private:
     mutable Samples data_;
     mutable bool made_ = false;  // Data() has run (data_ may still be null: the file was unreadable)

@@ -41,8 +41,9 @@ std::set<const AudioClip*> ClipsInUse(const World& world) {
 }
 
 // Retires ended voices each frame; the headless clock also moves the mix on. When the active
-// scene changes, the samples no live object names are released (voices keep what they play),
-// and the songs' synthesizer when they name no song and none plays.
+// scene changes, the samples no live object names are released beyond a budget, the least
+// recently used first (voices keep what they play), and the songs' synthesizer when they name no
+// song and none plays.
 // Holds the kinds switched off in this world.
 class AudioModule : public Subsystem {
 public:
@@ -56,7 +57,7 @@ public:
             scene_ = &w.activeScene();
             std::set<const AudioClip*> used = ClipsInUse(w);
             Audio::mixer().AddWaitingClips(used);  // a voice still waiting for its clip keeps it
-            ClipRegistry::Default().ReleaseExcept(used);
+            ClipRegistry::Default().ReleaseBeyond(used, ClipRegistry::kKeptBytes);
             if (std::none_of(used.begin(), used.end(), [](const AudioClip* c) { return c->IsSong(); }))
                 Audio::mixer().UnloadSongSynth();
         }

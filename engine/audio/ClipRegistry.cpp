@@ -177,6 +177,31 @@ int ClipRegistry::ReleaseExcept(const std::set<const AudioClip*>& keep) {
     return n;
 }
 
+int ClipRegistry::ReleaseBeyond(const std::set<const AudioClip*>& keep, size_t budget) {
+    ++clock_;
+    size_t held = 0;
+    std::vector<const AudioClip*> others;
+    for (auto& [_, c] : clips_) {
+        if (keep.count(c.get())) {
+            c->lastUsed = clock_;
+            held += c->Bytes();
+        } else if (c->Bytes()) {
+            others.push_back(c.get());
+        }
+    }
+    // Most recently used first; the map's order (by name) breaks ties, so the choice is the same
+    // on every run.
+    std::stable_sort(others.begin(), others.end(),
+                     [](const AudioClip* a, const AudioClip* b) { return a->lastUsed > b->lastUsed; });
+    int n = 0;
+    for (const AudioClip* c : others) {
+        const size_t bytes = c->Bytes();
+        if (held + bytes <= budget || !c->Release()) held += bytes;
+        else ++n;
+    }
+    return n;
+}
+
 void ClipRegistry::Clear() {
     Audio::WaitWarm();
     Audio::ForgetQueuedClips();

@@ -46,6 +46,16 @@ public:
     // Releases the samples of every clip not in keep (those that can be made again); returns
     // how many were released.
     int ReleaseExcept(const std::set<const AudioClip*>& keep);
+    // What a scene change keeps: the clips in keep (the new scene names them), then the others
+    // most recently named or played first, while every sample held fits in `budget` bytes; the
+    // rest are released (those that can be made again). Going back to a recent scene then
+    // renders nothing again, and the clips' soundfont need not load for it. Returns how many
+    // were released.
+    int ReleaseBeyond(const std::set<const AudioClip*>& keep, size_t budget);
+    // The bytes of samples a scene change keeps besides what the new scene names.
+    static constexpr size_t kKeptBytes = 8u << 20;
+    // Notes that the clip is in use now (played): it is among the last to go.
+    void Touch(const AudioClip& clip) { clip.lastUsed = ++clock_; }
 
     // Where the build puts the MIDI files made from content/music/*.abc ($TT_MUSIC_DIR first).
     static std::string MusicFolder();
@@ -58,6 +68,7 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+    uint64_t clock_ = 0;  // Touch and ReleaseBeyond's order of use
 };
 
 }  // namespace tt

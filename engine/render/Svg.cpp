@@ -278,8 +278,35 @@ SvgDocument::~SvgDocument() {
     if (handle_) Lib().g_object_unref(handle_);
 }
 
+namespace {
+// The current ReleaseIdle period; documents note it when used.
+std::atomic<uint64_t> gPeriod{1};
+
+std::string ReadFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream ss;
+    if (ok) ss << in.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
 RsvgHandle* SvgDocument::handle() const {
+    lastUse_ = gPeriod.load(std::memory_order_relaxed);
     if (handle_ || failed_) return handle_;
+    if (text_.empty() && !path_.empty()) {  // let go by ReleaseIdle: read again, as Load did
+        bool ok = false;
+        text_ = ReadFile(path_, ok);
+        if (!ok) {
+            failed_ = true;
+            Log::error(path_, ": no such picture");
+            return nullptr;
+        }
+        if (reveal_) {
+            std::vector<std::string> hidden;
+            text_ = RevealHidden(text_, hidden);
+        }
+    }
     if (!Lib().error.empty()) {  // said when it was opened
         failed_ = true;
         return nullptr;
@@ -313,14 +340,18 @@ std::shared_ptr<const SvgDocument> SvgDocument::Parse(const std::string& origina
 
 std::shared_ptr<const SvgDocument> SvgDocument::Load(const std::string& path, std::vector<std::string>& errors,
                                                      bool reveal) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    bool ok = false;
+    std::string text = ReadFile(path, ok);
+    if (!ok) {
         errors.push_back(path + ": no such picture");
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, errors, reveal);
+    auto doc = Parse(text, path, errors, reveal);
+    if (!doc) return nullptr;
+    auto own = std::const_pointer_cast<SvgDocument>(doc);
+    own->path_ = path;
+    own->reveal_ = reveal;
+    return doc;
 }
 
 namespace {
@@ -351,6 +382,26 @@ std::shared_ptr<const SvgDocument> SvgDocument::Cached(const std::string& path, 
 void SvgDocument::ClearCache() {
     std::lock_guard lock(CacheMutex());
     DocumentCache().clear();
+}
+
+int SvgDocument::ReleaseIdle() {
+    std::lock_guard lock(CacheMutex());
+    const uint64_t period = gPeriod.load();
+    int released = 0;
+    for (auto& [_, doc] : DocumentCache()) {
+        std::lock_guard docLock(doc->mutex_);
+        if (!doc->handle_ || doc->lastUse_ >= period || doc->path_.empty()) continue;
+        Lib().g_object_unref(doc->handle_);
+        doc->handle_ = nullptr;
+        ++released;
+    }
+    gPeriod.store(period + 1);
+    return released;
+}
+
+bool SvgDocument::parsed() const {
+    std::lock_guard lock(mutex_);
+    return handle_ != nullptr;
 }
 
 bool SvgDocument::hasId(const std::string& id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }

@@ -15,6 +15,7 @@
 //
 // A picture's coordinates are its viewBox units, y down. A "part" is the group (or shape) with
 // that id, drawn where it sits in the whole picture; its extent is the bounding box of its ink.
+#include <cstdint>
 #include <memory>
 #include <map>
 #include <mutex>
@@ -46,6 +47,15 @@ public:
     static std::shared_ptr<const SvgDocument> Cached(const std::string& path, std::vector<std::string>& errors,
                                                      bool reveal = false);
     static void ClearCache();
+    // Lets go of the parsed form (librsvg's tree, most of a document's memory) of every cached
+    // document not drawn or measured since the last call, and starts the next period: the
+    // window calls it as each scene's first frame is shown, so a document stays parsed while
+    // the shown scene or the one before it draws from it. A document let go keeps its ids,
+    // extents and viewBox, and is read from its file and parsed again when next drawn.
+    // Returns how many were let go.
+    static int ReleaseIdle();
+    // Parsed now (tests).
+    bool parsed() const;
     // A rig's picture file and the ids of its parts.
     struct RigPicture {
         std::string path;
@@ -77,8 +87,11 @@ public:
 private:
     SvgDocument() = default;
     std::string name_;
-    RsvgHandle* handle() const;  // parsed on first use; callers hold mutex_
+    RsvgHandle* handle() const;  // parsed on first use (read again once let go); callers hold mutex_
     mutable std::string text_;   // until parsed
+    std::string path_;           // the file, for documents that can be read again (Load)
+    bool reveal_ = false;
+    mutable uint64_t lastUse_ = 0;  // the ReleaseIdle period it was last drawn or measured in
     mutable RsvgHandle* handle_ = nullptr;
     mutable bool failed_ = false;
     Rect viewBox_;

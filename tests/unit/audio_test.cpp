@@ -586,6 +586,45 @@ TEST(AudioClips, CompactSamplesAndReleaseWhatNoSceneNames) {
     EXPECT_EQ(drop->Data()->Frames(), drop->Frames());  // and the clip renders again on demand
 }
 
+// A scene change keeps what the new scene names, then what was used most recently while it
+// fits the budget; a clip let go renders the same samples again.
+TEST(AudioClips, ASceneChangeKeepsRecentClipsWithinTheBudget) {
+    ClipRegistry reg;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(reg.LoadBank(Json(R"({"clips": {
+        "a": {"tone": "sine", "from": "A4", "length": 0.5},
+        "b": {"tone": "square", "from": "C5", "length": 0.5},
+        "c": {"tone": "triangle", "from": "E5", "length": 0.5},
+        "d": {"tone": "sine", "from": "G5", "length": 0.5}}})"), "bank.json", errors));
+    const AudioClip* a = reg.Find("a");
+    const AudioClip* b = reg.Find("b");
+    const AudioClip* c = reg.Find("c");
+    const AudioClip* d = reg.Find("d");
+    for (const AudioClip* clip : {a, b, c, d}) clip->Prerender();
+    const size_t one = a->Bytes();  // every clip holds the same: half a second, mono
+    ASSERT_EQ(reg.Bytes(), 4 * one);
+    const std::vector<float> before = b->Data()->ToFloat();
+
+    // Scene 1 names a and b; scene 2 names c; then d is played on it.
+    EXPECT_EQ(reg.ReleaseBeyond({a, b}, 4 * one), 0) << "everything fits";
+    EXPECT_EQ(reg.ReleaseBeyond({c}, 4 * one), 0);
+    reg.Touch(*d);
+    // Scene 3 names a again, with room for one more: d (played last) stays, c and b go, b the
+    // least recently used.
+    EXPECT_EQ(reg.ReleaseBeyond({a}, 2 * one), 2);
+    EXPECT_TRUE(a->Rendered());
+    EXPECT_TRUE(d->Rendered());
+    EXPECT_FALSE(b->Rendered());
+    EXPECT_FALSE(c->Rendered());
+    // What the scene names stays even over the budget.
+    EXPECT_EQ(reg.ReleaseBeyond({a, d}, 0), 0);
+    EXPECT_TRUE(a->Rendered() && d->Rendered());
+    EXPECT_EQ(reg.ReleaseBeyond({}, one), 1) << "one of the two fits";
+    EXPECT_TRUE(a->Rendered() != d->Rendered());
+    // A clip let go comes back the same.
+    EXPECT_EQ(b->Data()->ToFloat(), before);
+}
+
 TEST(AudioClips, ANewRateRendersEveryClipAgainOnlyWhileNothingSounds) {
     SynthRecipe tone = Recipe(R"({"tone": "sine", "from": "A4", "length": 0.5})");
     AudioClip* clip = ClipRegistry::Default().Add(AudioClip::FromRecipe("rate_probe", tone));

@@ -1,6 +1,8 @@
 // SVG pictures: the subset check, parts, rasterizing through sprites, the artists' tools.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,44 @@ TEST(SvgDocument, RevealListsTheHiddenPartsWithTheirIds) {
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->hiddenIds().empty());
     EXPECT_GT(revealed->partExtent("lid").w, 0);
+}
+
+// The window lets go of the parsed pictures no scene drew from lately (ReleaseIdle, at each
+// scene's first frame): one drawn since the last call stays, one not drawn since goes and, when
+// drawn again, is read from its file with its hidden parts still shown and draws the same.
+TEST(SvgDocument, IdlePicturesAreLetGoAndComeBackAlike) {
+    const std::string eye = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+  <rect id="ball" width="20" height="20" fill="#2FA8E0"/>
+  <g id="lid" opacity="0"><rect width="20" height="10" fill="#FF8A3D"/></g>
+</svg>)svg";
+    std::vector<std::string> errors;
+    auto used = SvgDocument::Cached(Fixture("idle_used.svg", kCard).string(), errors);
+    auto idle = SvgDocument::Cached(Fixture("idle_eye.svg", eye).string(), errors, true);
+    auto inMemory = SvgDocument::Parse(kCard, "memory.svg", errors);
+    ASSERT_TRUE(used && idle && inMemory) << errors.front();
+    auto draw = [](const SvgDocument& doc) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+        cairo_t* cr = cairo_create(s);
+        doc.Render(cr, doc.viewBox(), 20, 20);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        const unsigned char* px = cairo_image_surface_get_data(s);
+        std::vector<unsigned char> out(px, px + cairo_image_surface_get_stride(s) * 20);
+        cairo_surface_destroy(s);
+        return out;
+    };
+    const auto eyeBefore = draw(*idle);
+    draw(*inMemory);
+    SvgDocument::ReleaseIdle();  // both drawn in the period that ends here: both stay
+    EXPECT_TRUE(idle->parsed());
+    draw(*used);
+    SvgDocument::ReleaseIdle();
+    EXPECT_TRUE(used->parsed());
+    EXPECT_FALSE(idle->parsed()) << "not drawn since the last call";
+    EXPECT_TRUE(inMemory->parsed()) << "no file to read it from again: kept";
+    EXPECT_EQ(draw(*idle), eyeBefore) << "read again with its lid still shown";
+    EXPECT_TRUE(idle->parsed());
+    EXPECT_EQ(idle->hiddenIds(), (std::vector<std::string>{"lid"}));
 }
 
 TEST(SvgSprite, RastersAtAnySizeFittedAndPartsAlone) {
