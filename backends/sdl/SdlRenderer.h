@@ -152,7 +152,9 @@ private:
     void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
     // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); bleed colours the
     // transparent pixels at the edges (BleedEdges) for a raster that will be resampled.
-    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool bleed = true);
+    // core: find its opaque core (not for a resampled texture, drawn once or twice).
+    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool bleed = true,
+                    bool core = true);
     void destroy(Entry& e);
     void dropUnused();  // every texture the last frame did not draw
     void setClip(const std::optional<Rect>& clip);
@@ -196,6 +198,10 @@ private:
     // when the texture's pixels cannot be read.
     bool copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint);
     SDL_Surface* outputSurface() const;  // where copyOwn draws; null: SDL draws everything
+    // The part of `region` that the first item drawn there from `from` on covers with opaque
+    // pixels of its own (copyOwn replaces whatever lies under them): the backdrop need not be
+    // copied there. Empty when that item is not a plain opaque copy.
+    SDL_Rect hiddenBy(const DrawList& list, size_t from, const SDL_Rect& region);
     void setMode(Entry& e, SDL_BlendMode mode);
     void evict();
 
