@@ -662,6 +662,7 @@ void SdlRenderer::setClip(const std::optional<Rect>& clip) {
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
+    itemBounds_.assign(list.items.size(), kUnmeasured);
     ++frame_;
     drawn_.reset();
     direct_ = outputSurface();
@@ -711,7 +712,7 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_
         if (px.w <= 0 || px.h <= 0 || it.tint.a <= 0) continue;
         if (it.fill != FillMethod::None && it.fillAmount <= 0) continue;
         // Nothing to do (nor to rasterize) for what lies off screen or outside the region.
-        SDL_Rect b = bounds(it);
+        SDL_Rect b = boundsAt(list, i);
         if (!SDL_HasIntersection(&b, region ? region : &all)) continue;
         setClip(it.clip);
         if (clipOn_ && (clip_.w == 0 || clip_.h == 0)) continue;
@@ -801,6 +802,7 @@ void MergeRects(std::vector<SDL_Rect>& rs) {
 }  // namespace
 
 std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
+    itemBounds_.assign(list.items.size(), kUnmeasured);
     SDL_Rect all{0, 0, list.width, list.height};
     bool full = !drawn_ || drawn_->width != list.width || drawn_->height != list.height ||
                 drawn_->clear != list.clear || drawn_->viewportClears != list.viewportClears ||
@@ -825,20 +827,20 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
             if (same(i, j)) continue;
             first = std::min(first, j);
             add(bounds(was[i]));
-            add(bounds(now[j]));
+            add(boundsAt(list, j));
         }
         if (was.size() != now.size()) first = std::min(first, head);
         for (size_t i = head; i + tail < was.size(); ++i) add(bounds(was[i]));
-        for (size_t j = head; j + tail < now.size(); ++j) add(bounds(now[j]));
+        for (size_t j = head; j + tail < now.size(); ++j) add(boundsAt(list, j));
         if (dirty.empty()) return {};
         full = !keepsPixels_;
         // A rectangle that cuts an item which cannot be cut exactly takes in the whole item.
         if (!full) MergeRects(dirty);
         for (int round = 0; !full; ++round) {
             bool grown = false;
-            for (const DrawItem& it : list.items) {
-                if (cuttable(it)) continue;
-                SDL_Rect b = Intersect(bounds(it), all);
+            for (size_t i = 0; i < list.items.size(); ++i) {
+                if (cuttable(list.items[i])) continue;
+                SDL_Rect b = Intersect(boundsAt(list, i), all);
                 if (b.w <= 0 || b.h <= 0) continue;
                 for (SDL_Rect& r : dirty)
                     if (SDL_HasIntersection(&b, &r) && !Contains(r, b)) r = Union(r, b), grown = true;
@@ -873,6 +875,12 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     drawnIds_.clear();
     for (const DrawItem& it : list.items) drawnIds_.push_back(it.sprite ? it.sprite->id : 0);
     return dirty;
+}
+
+const SDL_Rect& SdlRenderer::boundsAt(const DrawList& list, size_t i) {
+    SDL_Rect& b = itemBounds_[i];
+    if (b.w == kUnmeasured.w) b = bounds(list.items[i]);
+    return b;
 }
 
 SDL_Rect SdlRenderer::bounds(const DrawItem& it) {
@@ -1052,7 +1060,7 @@ SDL_Rect SdlRenderer::hiddenBy(const DrawList& list, size_t from, const SDL_Rect
         SDL_Rect r = PixelRect(it.dst);
         // Skipped by drawRegion (see there): the next one is the first drawn.
         if (r.w <= 0 || r.h <= 0 || it.tint.a <= 0 || (it.fill != FillMethod::None && it.fillAmount <= 0)) continue;
-        SDL_Rect b = bounds(it);
+        SDL_Rect b = boundsAt(list, i);
         if (!SDL_HasIntersection(&b, &region) || !SDL_HasIntersection(&b, &all)) continue;
         // A plain sprite copied whole, opaque: copyOwn puts its opaque pixels over anything.
         if (!it.sprite || !it.text.empty() || Composed(it) || Turned(it) || it.resized || Scrolled(it) ||

@@ -167,6 +167,8 @@ private:
     // clip gives the same pixels as drawing it whole (straight copies and plain fills do;
     // scaling, turning and geometry may round differently).
     SDL_Rect bounds(const DrawItem& it);
+    // bounds of the list's item i, worked out once a frame (Draw and DrawChanges start afresh).
+    const SDL_Rect& boundsAt(const DrawList& list, size_t i);
     bool cuttable(const DrawItem& it);
     bool coversAll(const DrawList& list);
     void drawSolid(const DrawItem& it, const SDL_Rect& r);
@@ -236,6 +238,8 @@ private:
     size_t backdropItems_ = 0;  // how many it holds; 0: none
     std::optional<DrawList> drawn_;  // what DrawChanges last drew
     std::vector<uint64_t> drawnIds_;   // its sprites' ids (a sprite replaced in place keeps its address)
+    static constexpr SDL_Rect kUnmeasured{0, 0, -1, -1};
+    std::vector<SDL_Rect> itemBounds_;  // boundsAt's, for the list being drawn
 };
 
 // A software renderer on a plain surface: works without a display, for tests, headless runs
