@@ -159,15 +159,15 @@ Process::Process(AppOptions opt) : opt_(std::move(opt)) {
     // The settings store opens beside the content load, which does not read it (a first launch
     // creates the store: several ms of SQLite).
     auto settings = std::async(std::launch::async, [file = opt_.dataDir + "/settings.db"] { SettingsStore::Open(file); });
-    // So does the picture library, which the content load does not use either but the first
-    // scene's pictures wait for.
-    auto pictures = std::async(std::launch::async, SvgDocument::OpenLibrary);
+    // So does the picture library, which the content load does not use either. Nothing waits
+    // for it here: the first picture read does (the library opens once, whoever asks first), so
+    // the first scene's files are read meanwhile (Start).
+    pictureLibrary_ = std::async(std::launch::async, SvgDocument::OpenLibrary);
     std::vector<std::string> errors;
     contentOk_ = content_.Load(opt_.contentDir, errors);
     for (auto& extra : opt_.contentExtra) contentOk_ = content_.AddFolder(extra, errors) && contentOk_;
     for (auto& e : errors) Log::error(e);
     settings.get();
-    pictures.get();
     Analytics::Open(opt_.dataDir, opt_.eventsOut);
     Analytics::SetFrameSource([] { return Time::frameCount; });
     Platform::SetDataDir(opt_.dataDir);

@@ -3,6 +3,7 @@
 // and ended as the platform would (a scenario's `restart` ends the process and starts a new one
 // while the settings store file stays).
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ private:
     Content content_;
     bool contentOk_ = false;
     std::unique_ptr<World> world_;
+    std::future<void> pictureLibrary_;  // librsvg opening beside the start
 };
 
 // Entry points used by main.
