@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "backends/sdl/Blit.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/core/Value.h"
 #include "engine/render/DrawList.h"
@@ -206,10 +207,11 @@ namespace {
 
 // The software renderer's turned sprites: one 200 x 140 card raster turned 10 degrees and drawn
 // 3 % bigger (a sway and a breath), resampled whole, and only a 64 x 64 corner of it (a changed
-// rectangle cutting it).
+// rectangle cutting it); flat colour (most pixels take their colour unmixed), and shaded (a
+// gradient: every pixel mixed, four at a time).
 void BM_ResampleTurned(benchmark::State& state) {
-    tt::Sprite card = Parse(R"({"shape": "roundrect", "size": [200, 140], "radius": 32, "fill": "#FF5A5F",
-        "outline": "#FFFFFF", "outlineWidth": 8})");
+    tt::Sprite card = Parse(std::string(R"({"shape": "roundrect", "size": [200, 140], "radius": 32, "fill": "#FF5A5F",)") +
+                            (state.range(1) ? R"("gradient": "#3B6BFF",)" : "") + R"("outline": "#FFFFFF", "outlineWidth": 8})");
     const int w = 200, h = 140;
     std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
     tt::RasterizeArgb(card, w, h, 0, false, false, raster.data(), w * 4);
@@ -225,8 +227,52 @@ void BM_ResampleTurned(benchmark::State& state) {
     state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(box.w) * box.h,
                                                         benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
-    state.SetLabel(state.range(0) ? "a corner" : "whole");
+    state.SetLabel(std::string(state.range(0) ? "a corner" : "whole") + (state.range(1) ? ", shaded" : ", flat"));
 }
-BENCHMARK(BM_ResampleTurned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResampleTurned)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A straight copy of a 300 x 200 card (opaque middle, blended rim, clear corners) onto a window
+// sized XRGB8888 surface: SDL's software blitter (through its renderer, as before) and ours
+// (Blit.h, the same bytes), plain and tinted.
+void BM_CopyCard(benchmark::State& state) {
+    const bool own = state.range(0) != 0, tinted = state.range(1) != 0;
+    tt::Sprite card = Parse(R"({"shape": "roundrect", "size": [300, 200], "radius": 40, "fill": "#FF5A5F",
+        "outline": "#FFFFFF", "outlineWidth": 8})");
+    const int w = 300, h = 200;
+    std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
+    tt::RasterizeArgb(card, w, h, 0, false, false, raster.data(), w * 4);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 1280, 800, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(screen);
+    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_UpdateTexture(tex, nullptr, raster.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    const Uint8 tint[3] = {56, 198, 244};
+    if (tinted) SDL_SetTextureColorMod(tex, tint[0], tint[1], tint[2]);
+    SDL_Rect to{500, 300, w, h};
+    auto* out = static_cast<uint32_t*>(screen->pixels) + 300 * (screen->pitch / 4) + 500;
+    for (auto _ : state) {
+        if (!own) {
+            SDL_RenderCopy(r, tex, nullptr, &to);
+            SDL_RenderFlush(r);
+        } else if (tinted) {
+            tt::TintArgb(raster.data(), w, out, screen->pitch / 4, w, h, tint[0], tint[1], tint[2], 255, true, false);
+        } else {
+            tt::BlendArgb(raster.data(), w, out, screen->pitch / 4, w, h);
+        }
+        benchmark::DoNotOptimize(screen->pixels);
+    }
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(w) * h,
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+    state.SetLabel(std::string(own ? "ours" : "SDL's") + (tinted ? ", tinted" : ""));
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(screen);
+}
+BENCHMARK(BM_CopyCard)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -64,9 +64,26 @@ void TintArgb(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, in
             __m128i pre = Div255(_mm_mullo_epi16(c, _mm_or_si128(sa, alphaLane)));
             return _mm_add_epi16(pre, Div255(_mm_mullo_epi16(_mm_xor_si128(sa, low), dv)));
         };
+        const __m128i opaqueAlpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         for (; x + 4 <= w; x += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
             auto* out = reinterpret_cast<__m128i*>(dst + x);
+            if (blend) {
+                // Shortcuts with the same bytes: four clear pixels leave the destination (its top
+                // byte cleared on XRGB8888); four opaque ones, unfaded, are the tinted source.
+                const __m128i sa = _mm_and_si128(s, opaqueAlpha);
+                const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero));
+                if (clear == 0xFFFF) {
+                    if (!dstAlpha) _mm_storeu_si128(out, _mm_and_si128(_mm_loadu_si128(out), keep));
+                    continue;
+                }
+                if (a == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, opaqueAlpha)) == 0xFFFF) {
+                    __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint));
+                    __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint));
+                    _mm_storeu_si128(out, _mm_and_si128(_mm_packus_epi16(lo, hi), keep));
+                    continue;
+                }
+            }
             const __m128i d = blend ? _mm_loadu_si128(out) : zero;
             __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
             __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));

@@ -850,9 +850,6 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
         // rectangles start from a copy of it instead of redrawing those items.
         if (first < backdropItems_) backdropItems_ = 0;
         if (!backdropItems_ && first >= kMinBackdropItems) makeBackdrop(list, first);
-        static int fr = 0; bool dbg = ++fr % 120 == 0;
-        if (dbg) { fprintf(stderr, "frame first %zu backdrop %zu items %zu rects", first, backdropItems_, list.items.size()); for (auto& r : dirty) fprintf(stderr, " %dx%d@%d,%d", r.w, r.h, r.x, r.y); fprintf(stderr, "\n");
-          for (auto& r : dirty) for (size_t i = backdropItems_; i < list.items.size(); ++i) { SDL_Rect b = Intersect(bounds(list.items[i]), r); if (b.w > 0 && b.h > 0) fprintf(stderr, "   item %zu %s %s area %d resampled %d tint %.2f\n", i, list.items[i].sprite ? "sprite" : list.items[i].text.empty() ? "solid" : "text", list.items[i].text.c_str(), b.w * b.h, (int)resampled(list.items[i]), list.items[i].tint.a); } }
         for (const SDL_Rect& r : dirty) drawRegion(list, &r, backdropItems_);
         // What is on screen but outside the changes is still in use.
         for (const DrawItem& it : list.items) touch(it, list);

@@ -39,6 +39,50 @@ inline uint32_t Bilinear(const uint32_t* p, int pitch, uint32_t fx, uint32_t fy)
 #endif
 }
 
+#if defined(__SSE2__)
+// Four destination pixels at once, each as the loop below makes it on its own (Bilinear, or
+// clear where all four of its taps are): tap pairs (p[k][0], p[k][1]) above (p[k][pitch],
+// p[k][pitch + 1]), weights fx, fy (0..255) in 32-bit lanes.
+inline __m128i Bilinear4(const uint32_t* const p[4], int pitch, __m128i fx, __m128i fy) {
+    auto pair = [](const uint32_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
+    // Each pixel's left taps in one register, its right taps in another.
+    auto split = [&](int row, __m128i& left, __m128i& right) {
+        __m128i a = _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(p[0] + row), pair(p[1] + row)), _MM_SHUFFLE(3, 1, 2, 0));
+        __m128i b = _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(p[2] + row), pair(p[3] + row)), _MM_SHUFFLE(3, 1, 2, 0));
+        left = _mm_unpacklo_epi64(a, b);
+        right = _mm_unpackhi_epi64(a, b);
+    };
+    __m128i c00, c01, c10, c11;
+    split(0, c00, c01);
+    split(pitch, c10, c11);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i clear = _mm_cmpeq_epi32(
+        _mm_srli_epi32(_mm_or_si128(_mm_or_si128(c00, c01), _mm_or_si128(c10, c11)), 24), zero);
+    if (_mm_movemask_epi8(clear) == 0xFFFF) return zero;
+    // Flat colour (most of a cartoon's pixels) mixes to itself.
+    const __m128i flat = _mm_and_si128(_mm_cmpeq_epi32(c00, c01), _mm_and_si128(_mm_cmpeq_epi32(c00, c10), _mm_cmpeq_epi32(c00, c11)));
+    if (_mm_movemask_epi8(_mm_or_si128(flat, clear)) == 0xFFFF) return _mm_andnot_si128(clear, c00);
+    // A weight per pixel in the four 16-bit lanes of its channels: pixels 0, 1 (lo) and 2, 3 (hi).
+    const __m128i full = _mm_set1_epi32(256);
+    auto lanes = [](__m128i w, bool hi) {
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        return hi ? _mm_unpackhi_epi32(w, w) : _mm_unpacklo_epi32(w, w);
+    };
+    const __m128i gx = _mm_sub_epi32(full, fx), gy = _mm_sub_epi32(full, fy);
+    auto half = [&](bool hi) {
+        auto bytes = [&](__m128i v) { return hi ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero); };
+        const __m128i wgx = lanes(gx, hi), whx = lanes(fx, hi), wgy = lanes(gy, hi), why = lanes(fy, hi);
+        // Each sum stays below 256 * 256.
+        __m128i top = _mm_add_epi16(_mm_mullo_epi16(bytes(c00), wgx), _mm_mullo_epi16(bytes(c01), whx));
+        __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(bytes(c10), wgx), _mm_mullo_epi16(bytes(c11), whx));
+        top = _mm_srli_epi16(top, 8);
+        bottom = _mm_srli_epi16(bottom, 8);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wgy), _mm_mullo_epi16(bottom, why)), 8);
+    };
+    return _mm_andnot_si128(clear, _mm_packus_epi16(half(false), half(true)));
+}
+#endif
+
 }  // namespace
 
 PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
@@ -171,7 +215,27 @@ void AffineMap::Resample(const ArgbView& src, const PixelBox& box, uint32_t* out
         std::fill(o, o + reach0, 0u);
         for (int x = reach0; x < in0; ++x) o[x] = edge(s0 + ds * x, t0 + dt * x);
         int64_t s = s0 + ds * in0, t = t0 + dt * in0;
-        for (int x = in0; x < in1; ++x, s += ds, t += dt) {
+        int x = in0;
+#if defined(__SSE2__)
+        if (in1 - x >= 4) {
+            // The weights are bits 8..15 of the points, which their low 32 bits hold.
+            auto low = [](int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); };
+            const __m128i byte = _mm_set1_epi32(255);
+            __m128i sv = _mm_set_epi32(low(s + 3 * ds), low(s + 2 * ds), low(s + ds), low(s));
+            __m128i tv = _mm_set_epi32(low(t + 3 * dt), low(t + 2 * dt), low(t + dt), low(t));
+            const __m128i ds4 = _mm_set1_epi32(low(4 * ds)), dt4 = _mm_set1_epi32(low(4 * dt));
+            for (; x + 4 <= in1; x += 4) {
+                const uint32_t* p[4];
+                for (int k = 0; k < 4; ++k, s += ds, t += dt)
+                    p[k] = src.px + static_cast<size_t>(t >> 16) * pitch + static_cast<int>(s >> 16);
+                const __m128i fx = _mm_and_si128(_mm_srli_epi32(sv, 8), byte), fy = _mm_and_si128(_mm_srli_epi32(tv, 8), byte);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), Bilinear4(p, pitch, fx, fy));
+                sv = _mm_add_epi32(sv, ds4);
+                tv = _mm_add_epi32(tv, dt4);
+            }
+        }
+#endif
+        for (; x < in1; ++x, s += ds, t += dt) {
             const uint32_t* p = src.px + static_cast<size_t>(t >> 16) * pitch + static_cast<int>(s >> 16);
             const uint32_t c00 = p[0], c01 = p[1], c10 = p[pitch], c11 = p[pitch + 1];
             // Flat colour and clear space (most of a cartoon's pixels) need no mixing.

@@ -1,6 +1,7 @@
 #pragma once
 // Turning, mirroring and stretching a raster on the CPU, for the software renderer. Every
-// destination pixel is sampled back from the source on its own (bilinear, fixed point), so a
+// destination pixel is sampled back from the source on its own (bilinear, fixed point; with SSE2
+// four neighbours along a row are worked out together, each exactly as it would be alone), so a
 // part of the result (a changed rectangle, a clip) has exactly the pixels of the whole, only the
 // pixels asked for cost anything, and moving the destination by whole pixels moves the result
 // without changing a pixel (so a turned result can be kept and drawn again elsewhere).
