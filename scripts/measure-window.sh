@@ -10,7 +10,11 @@
 #   - CPU share of one core over 10 s on the category screen (animated) and on the privacy
 #     prompt of a first launch (still)
 #   - the same three for a run of random taps from the category screen (a tap every 0.4 s: cards,
-#     buttons and the screens they open); TT_MEASURE_SECONDS=600 shows ten minutes of it
+#     buttons and the screens they open), with its lowest and highest sample and the screen each
+#     was on; TT_MEASURE_SECONDS=600 shows ten minutes of it
+#
+# TT_MEASURE_RENDERERS="1" measures the forced software renderer alone (default "1 0": both);
+# TT_MEASURE_TIMELINE=FILE writes every sample of the random taps, "seconds MiB scene" a line.
 #
 # usage: scripts/measure-window.sh [BUILD_DIR]        (default: build)
 set -eu
@@ -52,10 +56,14 @@ first_frame() {
     done | median
 }
 
+# The scene the window showed last (its --verbose log says so as each scene's first frame shows).
+shown() { sed -n 's/^scene \(.*\) shown$/\1/p' "$work/log" | tail -1; }
+
 # $1: TT_SOFTWARE_RENDER value, $2: extra environment (or ""); other arguments: the command line.
 # Sets rss5, rssLong, spread (how far the resident memory, sampled every 5 s from 5 s to the
 # long mark, strays from its 5 s figure: the larger of the highest above and the lowest below,
-# in per cent), cpu (per cent of a core from 5 to 15 s) and renderer.
+# in per cent), lowAt and highAt (the lowest and highest sample with its screen), cpu (per cent of
+# a core from 5 to 15 s) and renderer; with $timeline set, each sample goes there.
 run_long() {
     sw=$1 extra=$2; shift 2
     rm -rf "$work/data"
@@ -63,14 +71,16 @@ run_long() {
     env TT_SOFTWARE_RENDER=$sw $extra "$bin" --verbose --data-dir "$work/data" "$@" >/dev/null 2>"$work/log" &
     pid=$!
     wait_until 5 "$start"; rss5=$(rss_mib $pid); t0=$(cpu_ticks $pid)
-    lo=$rss5 hi=$rss5
+    lo=$rss5 hi=$rss5 lowAt="$rss5 ($(shown))" highAt=$lowAt
+    [ -n "$timeline" ] && echo "5 $rss5 $(shown)" > "$timeline"
     at=10
     while [ "$at" -le "$long" ]; do
         wait_until "$at" "$start"
         [ "$at" = 15 ] && t1=$(cpu_ticks $pid)
         now=$(rss_mib $pid)
-        lo=$(awk -v a="$lo" -v b="$now" 'BEGIN {print ((b < a) ? b : a)}')
-        hi=$(awk -v a="$hi" -v b="$now" 'BEGIN {print ((b > a) ? b : a)}')
+        [ -n "$timeline" ] && echo "$at $now $(shown)" >> "$timeline"
+        if awk -v a="$lo" -v b="$now" 'BEGIN {exit !(b < a)}'; then lo=$now lowAt="$now ($(shown))"; fi
+        if awk -v a="$hi" -v b="$now" 'BEGIN {exit !(b > a)}'; then hi=$now highAt="$now ($(shown))"; fi
         at=$((at + 5))
     done
     [ "$long" -ge 15 ] || { wait_until 15 "$start"; t1=$(cpu_ticks $pid); }
@@ -92,21 +102,24 @@ still_cpu() {
 }
 
 rows=""
-for sw in 1 0; do
+for sw in ${TT_MEASURE_RENDERERS:-1 0}; do
     [ "$sw" = 1 ] && what="software (forced)" || what="default choice"
     splash=$(first_frame $sw)
     direct=$(first_frame $sw --scene $category)
+    timeline=""
     run_long $sw "" --scene $category
     catRss5=$rss5 catRssLong=$rssLong catSpread=$spread catCpu=$cpu used=$renderer
     still=$(still_cpu $sw)
+    timeline=${TT_MEASURE_TIMELINE:-}
+    [ -n "$timeline" ] && [ "$sw" = 0 ] && timeline=$timeline.default
     run_long $sw TT_RANDOM_TOUCHES=7 --scene $category
-    rows="$rows$(printf '| %s: %s | %s | %s | %s | %s | ±%s | %s | %s | %s | %s | ±%s |' "$what" "$used" "$splash" "$direct" \
-        "$catRss5" "$catRssLong" "$catSpread" "$catCpu" "$still" "$rss5" "$rssLong" "$spread")
+    rows="$rows$(printf '| %s: %s | %s | %s | %s | %s | ±%s | %s | %s | %s | %s | ±%s | %s | %s |' "$what" "$used" "$splash" \
+        "$direct" "$catRss5" "$catRssLong" "$catSpread" "$catCpu" "$still" "$rss5" "$rssLong" "$spread" "$lowAt" "$highAt")
 "
 done
 
 echo "window 1280x800, null sound sink; first frame: median of 5; memory: resident (VmRSS), MiB; CPU: % of one core over 10 s"
 echo
-echo "| renderer | first frame, splash (ms) | first frame, category (ms) | category RSS 5 s | category RSS ${long} s | category RSS spread % | category CPU % | still screen CPU % | random taps RSS 5 s | random taps RSS ${long} s | random taps RSS spread % |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| renderer | first frame, splash (ms) | first frame, category (ms) | category RSS 5 s | category RSS ${long} s | category RSS spread % | category CPU % | still screen CPU % | random taps RSS 5 s | random taps RSS ${long} s | random taps RSS spread % | random taps lowest | random taps highest |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s' "$rows"

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioBackend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -31,9 +32,12 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     bool on = false;
+    // Songs wait behind the clips: the clips render with the clips' soundfont, which goes
+    // before a song's synthesizer (its own copy) loads, so the two are not held at once.
     void Push(const AudioClip* clip) {
         std::lock_guard lock(mu_);
-        queue_.push_back(clip);
+        if (clip && clip->IsSong()) queue_.push_back(clip);
+        else queue_.insert(std::find_if(queue_.begin(), queue_.end(), [](const AudioClip* c) { return c && c->IsSong(); }), clip);
         startLocked();
     }
     // Next in line (after the soundfont, when it is still to load): a clip that plays already.
@@ -86,9 +90,14 @@ private:
                 queue_.pop_front();
                 busy_ = true;
             }
-            if (!c) Synth::Shared().Load();
-            else if (c->IsSong()) Audio::mixer().PrepareSong(*c);
-            else c->Prerender();
+            if (!c) {
+                Synth::Shared().Load();
+            } else if (c->IsSong()) {
+                if (Synth::Shared().Loaded()) Synth::Shared().Unload();
+                Audio::mixer().PrepareSong(*c);
+            } else {
+                c->Prerender();
+            }
         }
         Synth::Shared().Unload();
         ReleaseFreedMemory();

@@ -42,8 +42,8 @@ std::set<const AudioClip*> ClipsInUse(const World& world) {
 
 // Retires ended voices each frame; the headless clock also moves the mix on. When the active
 // scene changes, the samples no live object names are released beyond a budget, the least
-// recently used first (voices keep what they play), and the songs' synthesizer when they name no
-// song and none plays.
+// recently used first (all of them when they name a song; voices keep what they play), and the
+// songs' synthesizer when they name no song and none plays.
 // Holds the kinds switched off in this world.
 class AudioModule : public Subsystem {
 public:
@@ -57,9 +57,11 @@ public:
             scene_ = &w.activeScene();
             std::set<const AudioClip*> used = ClipsInUse(w);
             Audio::mixer().AddWaitingClips(used);  // a voice still waiting for its clip keeps it
-            ClipRegistry::Default().ReleaseBeyond(used, ClipRegistry::kKeptBytes);
-            if (std::none_of(used.begin(), used.end(), [](const AudioClip* c) { return c->IsSong(); }))
-                Audio::mixer().UnloadSongSynth();
+            // A scene that names songs holds the songs' synthesizer (its own soundfont, some 8 MB)
+            // in place of other scenes' clips.
+            const bool songs = std::any_of(used.begin(), used.end(), [](const AudioClip* c) { return c->IsSong(); });
+            ClipRegistry::Default().ReleaseBeyond(used, songs ? 0 : ClipRegistry::kKeptBytes);
+            if (!songs) Audio::mixer().UnloadSongSynth();
         }
     }
     // A voice started before its clip was ready starts in the first frame after it is.

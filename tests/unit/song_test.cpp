@@ -287,6 +287,32 @@ TEST(SongPlayback, TheSongSynthesizerLivesOnlyWhileAScenePlaysSongs) {
     EXPECT_EQ(Audio::mixer().SongBytes(), 0u);
 }
 
+// On the loading thread, a song named before a clip waits behind it, and the clips' soundfont goes
+// before the song's synthesizer (its own copy) loads: the two are never held at once.
+TEST(SongPlayback, ASongsSynthesizerLoadsAfterTheClipsWhoseSoundFontGoesFirst) {
+    if (!HaveSoundFont()) GTEST_SKIP() << "no soundfont";
+    Smf s;
+    s.Track().Ev(0, {0xC0, 0}).Ev(0, {0x90, 60, 100}).Ev(1920, {0x80, 60, 0});
+    AudioClip song;
+    std::string err;
+    ASSERT_TRUE(AudioClip::FromMidi("t_queued_song", s.Write("tt_queued_song"), song, err)) << err;
+    SynthRecipe recipe;
+    ASSERT_TRUE(ParseRecipe(ParseJson(R"({"instrument": "marimba", "note": "E5", "length": 0.2})"), recipe, err, "t"))
+        << err;
+    const AudioClip* queuedSong = ClipRegistry::Default().Add(std::move(song));
+    const AudioClip* clip = ClipRegistry::Default().Add(AudioClip::FromRecipe("t_queued_clip", std::move(recipe)));
+    Audio::mixer().UnloadSongSynth();
+    Audio::Defer();  // held: both wait in the queue
+    Audio::Prepare(*queuedSong);
+    Audio::Prepare(*clip);
+    Audio::Warm();
+    Audio::WaitWarm();
+    EXPECT_TRUE(clip->Rendered());
+    EXPECT_GT(Audio::mixer().SongBytes(), 0u);
+    EXPECT_FALSE(Synth::Shared().Loaded()) << "the clips' soundfont went before the song's synthesizer loaded";
+    Audio::mixer().UnloadSongSynth();
+}
+
 TEST(SongPlayback, WithoutASoundFontASongIsSilenceOfItsLengthAndTheLogSaysWhy) {
     std::vector<std::string> logged;
     Log::Sink previous = Log::setSink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
