@@ -118,7 +118,7 @@ private:
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
         // The largest fully opaque rectangle, with its own copy-only texture when big enough (in
-        // a raster of up to 1 MB):
+        // a raster of up to 1 MB; none where our own copies draw, which need no copy of it):
         // SDL re-plans a texture's blits whenever its blend mode changes, so each texture keeps
         // one (an all-opaque texture is its own core and copies unless it is drawn translucent).
         SDL_Rect core{};
