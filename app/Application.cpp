@@ -17,6 +17,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Raster.h"
 #include "engine/render/Svg.h"
 #include "menus/Activities.h"
 #include "parental/LinkCard.h"
@@ -163,11 +164,14 @@ Process::Process(AppOptions opt) : opt_(std::move(opt)) {
     // for it here: the first picture read does (the library opens once, whoever asks first), so
     // the first scene's files are read meanwhile (Start).
     pictureLibrary_ = std::async(std::launch::async, SvgDocument::OpenLibrary);
+    // And the labels' font (about 1 ms), which the first frame's list measures texts with.
+    auto font = std::async(std::launch::async, OpenLabelFont);
     std::vector<std::string> errors;
     contentOk_ = content_.Load(opt_.contentDir, errors);
     for (auto& extra : opt_.contentExtra) contentOk_ = content_.AddFolder(extra, errors) && contentOk_;
     for (auto& e : errors) Log::error(e);
     settings.get();
+    font.get();
     Analytics::Open(opt_.dataDir, opt_.eventsOut);
     Analytics::SetFrameSource([] { return Time::frameCount; });
     Platform::SetDataDir(opt_.dataDir);

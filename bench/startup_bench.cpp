@@ -94,8 +94,8 @@ void BM_VoiceClips(benchmark::State& state) {
 BENCHMARK(BM_VoiceClips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The category screen's first frame from cold at 1280 x 800, software: arg 0 rasterizes every
-// picture in the frame itself, arg 1 shares them with the renderer's worker as the window's first
-// frame does (the worker from the top of the frame, the frame from the bottom).
+// picture in the frame itself, arg 1 shares them with the renderer's workers as the window's first
+// frame does (the workers in the order the frame draws, the frame following them).
 void BM_FirstFramePictures(benchmark::State& state) {
     tt::Synth::SetRenderingEnabled(false);
     tt::SettingsStore::Close();
@@ -107,14 +107,12 @@ void BM_FirstFramePictures(benchmark::State& state) {
     world.SetSceneSource(&content);
     if (!world.LoadSceneImmediate(kCategory)) std::abort();
     world.Step(1 / 60.f);
-    tt::DrawList list, reversed;
+    tt::DrawList list;
     tt::BuildDrawList(list);
-    reversed = list;
-    std::reverse(reversed.items.begin(), reversed.items.end());
     int shared = 0;
     for (auto _ : state) {
         tt::OffscreenCanvas canvas(1280, 800);
-        if (state.range(0)) canvas.drawer().Prepare(reversed);
+        if (state.range(0)) canvas.drawer().Prepare(list);
         canvas.Draw(list);
         benchmark::DoNotOptimize(canvas.pixels());
         shared = canvas.drawer().stats().preparedRasters;

@@ -1,6 +1,5 @@
 #include "backends/sdl/DesktopApp.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -301,11 +300,12 @@ bool DesktopApp::Open(const AppOptions& opt) {
     Audio::Defer();  // soundfonts and clips load after the first frame is shown (StartSound)
     // The process starts on a worker while the window opens here: its content loads, the
     // settings store opens, its first scene is built and woken, and the rasters of the scene's
-    // first frame start on the drawer's workers, from the top of the frame: the first frame
-    // draws from the bottom and each leaves to the other what the other has begun
-    // (RasterPrep::Take). Until the process is taken below this thread touches nothing of it (no
-    // world, no content, no registry, not the drawer), and the worker touches nothing of SDL's
-    // video; Close waits for it.
+    // first frame start on the drawer's workers in the order the frame draws them: the frame
+    // follows them, copying in what they have made, waiting for what they are making and making
+    // itself what none has begun (RasterPrep::Take), so it uploads while they rasterize. Until
+    // the process is taken below this thread touches nothing of it (no world, no content, no
+    // registry; of the drawer only what Prepare leaves alone, Attach), and the worker touches
+    // nothing of SDL's video; Close waits for it.
     drawer_ = std::make_unique<SdlRenderer>();
     starting_ = std::async(std::launch::async, [opt, drawer = drawer_.get()] {
         auto process = std::make_unique<Process>(opt);
@@ -315,7 +315,6 @@ bool DesktopApp::Open(const AppOptions& opt) {
         }
         DrawList first;
         BuildDrawList(first);
-        std::reverse(first.items.begin(), first.items.end());
         drawer->Prepare(first, true);
         return process;
     });

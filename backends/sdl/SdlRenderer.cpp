@@ -457,7 +457,7 @@ SdlRenderer::Stats SdlRenderer::stats() const {
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,
-                                          bool bleed) {
+                                          bool bleed, bool core) {
     Entry e;
     e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* mem = nullptr;
@@ -474,8 +474,10 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     e.h = h;
     e.bytes = static_cast<size_t>(w) * h * 4;
     e.visible = SdlRect(VisibleBox(pixels, w, h, pitch / 4));
-    if (ownCopies_) {
-        // Our copies need no core; whether every pixel is opaque is all that is asked.
+    SDL_Rect c = ownCopies_ && !core ? SDL_Rect{} : OpaqueCore(pixels, w, h, pitch);
+    e.opaque = c.w == w && c.h == h;
+    if (ownCopies_ && !core) {
+        // Whether every pixel is opaque is all that is asked.
         e.opaque = true;
         for (int y = 0; y < h && e.opaque; ++y) {
             const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
@@ -487,12 +489,12 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
                 }
         }
     }
-    SDL_Rect c = ownCopies_ ? SDL_Rect{} : OpaqueCore(pixels, w, h, pitch);
-    if (!ownCopies_) e.opaque = c.w == w && c.h == h;
+    // Our copies need no copy of the core: it only says where a copy hides what lay under it.
+    if (ownCopies_) e.core = c;
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
     // of the cache right before the blended rims read it back; an odd width keeps plain copies.
     if (c.w % 4 == 0) --c.w;
-    if (!e.opaque && c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h &&
+    if (!ownCopies_ && !e.opaque && c.w >= 16 && c.h >= 16 && c.w * c.h * 4 >= w * h &&
         static_cast<size_t>(w) * h * 4 <= kMaxCoredBytes) {
         e.coreTex = SDL_CreateTexture(r_, opaqueFormat_, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
         if (e.coreTex) {
@@ -660,6 +662,7 @@ void SdlRenderer::setClip(const std::optional<Rect>& clip) {
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
+    itemBounds_.assign(list.items.size(), kUnmeasured);
     ++frame_;
     drawn_.reset();
     direct_ = outputSurface();
@@ -676,8 +679,20 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     to = std::min(to, list.items.size());
     if (from > 0) {
-        // The items below `from` are the backdrop's.
-        SDL_RenderCopy(r_, backdrop_, region, region);
+        // The items below `from` are the backdrop's; where the first item drawn over them hides
+        // them with its own opaque pixels they need not be copied.
+        SDL_Rect hidden = region ? hiddenBy(list, from, *region) : SDL_Rect{};
+        if (hidden.w <= 0 || hidden.h <= 0) {
+            SDL_RenderCopy(r_, backdrop_, region, region);
+        } else {
+            const SDL_Rect& g = *region;
+            const SDL_Rect around[4] = {{g.x, g.y, g.w, hidden.y - g.y},
+                                        {g.x, hidden.y + hidden.h, g.w, g.y + g.h - hidden.y - hidden.h},
+                                        {g.x, hidden.y, hidden.x - g.x, hidden.h},
+                                        {hidden.x + hidden.w, hidden.y, g.x + g.w - hidden.x - hidden.w, hidden.h}};
+            for (const SDL_Rect& a : around)
+                if (a.w > 0 && a.h > 0) SDL_RenderCopy(r_, backdrop_, &a, &a);
+        }
     } else if (!coversAll(list)) {
         SDL_SetRenderDrawColor(r_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), Byte(list.clear.a));
         if (region)
@@ -697,7 +712,7 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_
         if (px.w <= 0 || px.h <= 0 || it.tint.a <= 0) continue;
         if (it.fill != FillMethod::None && it.fillAmount <= 0) continue;
         // Nothing to do (nor to rasterize) for what lies off screen or outside the region.
-        SDL_Rect b = bounds(it);
+        SDL_Rect b = boundsAt(list, i);
         if (!SDL_HasIntersection(&b, region ? region : &all)) continue;
         setClip(it.clip);
         if (clipOn_ && (clip_.w == 0 || clip_.h == 0)) continue;
@@ -787,6 +802,7 @@ void MergeRects(std::vector<SDL_Rect>& rs) {
 }  // namespace
 
 std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
+    itemBounds_.assign(list.items.size(), kUnmeasured);
     SDL_Rect all{0, 0, list.width, list.height};
     bool full = !drawn_ || drawn_->width != list.width || drawn_->height != list.height ||
                 drawn_->clear != list.clear || drawn_->viewportClears != list.viewportClears ||
@@ -811,20 +827,20 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
             if (same(i, j)) continue;
             first = std::min(first, j);
             add(bounds(was[i]));
-            add(bounds(now[j]));
+            add(boundsAt(list, j));
         }
         if (was.size() != now.size()) first = std::min(first, head);
         for (size_t i = head; i + tail < was.size(); ++i) add(bounds(was[i]));
-        for (size_t j = head; j + tail < now.size(); ++j) add(bounds(now[j]));
+        for (size_t j = head; j + tail < now.size(); ++j) add(boundsAt(list, j));
         if (dirty.empty()) return {};
         full = !keepsPixels_;
         // A rectangle that cuts an item which cannot be cut exactly takes in the whole item.
         if (!full) MergeRects(dirty);
         for (int round = 0; !full; ++round) {
             bool grown = false;
-            for (const DrawItem& it : list.items) {
-                if (cuttable(it)) continue;
-                SDL_Rect b = Intersect(bounds(it), all);
+            for (size_t i = 0; i < list.items.size(); ++i) {
+                if (cuttable(list.items[i])) continue;
+                SDL_Rect b = Intersect(boundsAt(list, i), all);
                 if (b.w <= 0 || b.h <= 0) continue;
                 for (SDL_Rect& r : dirty)
                     if (SDL_HasIntersection(&b, &r) && !Contains(r, b)) r = Union(r, b), grown = true;
@@ -859,6 +875,12 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     drawnIds_.clear();
     for (const DrawItem& it : list.items) drawnIds_.push_back(it.sprite ? it.sprite->id : 0);
     return dirty;
+}
+
+const SDL_Rect& SdlRenderer::boundsAt(const DrawList& list, size_t i) {
+    SDL_Rect& b = itemBounds_[i];
+    if (b.w == kUnmeasured.w) b = bounds(list.items[i]);
+    return b;
 }
 
 SDL_Rect SdlRenderer::bounds(const DrawItem& it) {
@@ -986,7 +1008,7 @@ void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rec
         if (!box.empty()) {
             ArgbView src{raster.pixels.data(), raster.w, raster.h, raster.w};
             e = makeEntry(
-                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false);
+                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false, false);
             e.at = {box.x, box.y};
         }
         found = turned_.emplace(std::move(key), e).first;
@@ -1028,6 +1050,30 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
     piece(e.tex, {0, c.y + c.h, e.w, e.h - c.y - c.h}, 0, 0);
     piece(e.tex, {0, c.y, c.x, c.h}, 0, 0);
     piece(e.tex, {c.x + c.w, c.y, e.w - c.x - c.w, c.h}, 0, 0);
+}
+
+SDL_Rect SdlRenderer::hiddenBy(const DrawList& list, size_t from, const SDL_Rect& region) {
+    if (!direct_) return {};
+    const SDL_Rect all{0, 0, list.width, list.height};
+    for (size_t i = from; i < list.items.size(); ++i) {
+        const DrawItem& it = list.items[i];
+        SDL_Rect r = PixelRect(it.dst);
+        // Skipped by drawRegion (see there): the next one is the first drawn.
+        if (r.w <= 0 || r.h <= 0 || it.tint.a <= 0 || (it.fill != FillMethod::None && it.fillAmount <= 0)) continue;
+        SDL_Rect b = boundsAt(list, i);
+        if (!SDL_HasIntersection(&b, &region) || !SDL_HasIntersection(&b, &all)) continue;
+        // A plain sprite copied whole, opaque: copyOwn puts its opaque pixels over anything.
+        if (!it.sprite || !it.text.empty() || Composed(it) || Turned(it) || it.resized || Scrolled(it) ||
+            it.fill != FillMethod::None || Byte(it.tint.a) != 255 || r.w > kMaxRasterSide || r.h > kMaxRasterSide)
+            return {};
+        Entry* e = spriteRaster(it, r, true);
+        if (!e || e->w != r.w || e->h != r.h) return {};
+        SDL_Rect core{r.x + e->core.x, r.y + e->core.y, e->core.w, e->core.h};
+        core = Intersect(core, region);
+        if (it.clip) core = Intersect(core, PixelRect(*it.clip));
+        return core;
+    }
+    return {};
 }
 
 bool SdlRenderer::copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint) {

@@ -152,7 +152,9 @@ private:
     void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
     // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); bleed colours the
     // transparent pixels at the edges (BleedEdges) for a raster that will be resampled.
-    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool bleed = true);
+    // core: find its opaque core (not for a resampled texture, drawn once or twice).
+    Entry makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint, bool bleed = true,
+                    bool core = true);
     void destroy(Entry& e);
     void dropUnused();  // every texture the last frame did not draw
     void setClip(const std::optional<Rect>& clip);
@@ -165,6 +167,8 @@ private:
     // clip gives the same pixels as drawing it whole (straight copies and plain fills do;
     // scaling, turning and geometry may round differently).
     SDL_Rect bounds(const DrawItem& it);
+    // bounds of the list's item i, worked out once a frame (Draw and DrawChanges start afresh).
+    const SDL_Rect& boundsAt(const DrawList& list, size_t i);
     bool cuttable(const DrawItem& it);
     bool coversAll(const DrawList& list);
     void drawSolid(const DrawItem& it, const SDL_Rect& r);
@@ -196,6 +200,10 @@ private:
     // when the texture's pixels cannot be read.
     bool copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint);
     SDL_Surface* outputSurface() const;  // where copyOwn draws; null: SDL draws everything
+    // The part of `region` that the first item drawn there from `from` on covers with opaque
+    // pixels of its own (copyOwn replaces whatever lies under them): the backdrop need not be
+    // copied there. Empty when that item is not a plain opaque copy.
+    SDL_Rect hiddenBy(const DrawList& list, size_t from, const SDL_Rect& region);
     void setMode(Entry& e, SDL_BlendMode mode);
     void evict();
 
@@ -230,6 +238,8 @@ private:
     size_t backdropItems_ = 0;  // how many it holds; 0: none
     std::optional<DrawList> drawn_;  // what DrawChanges last drew
     std::vector<uint64_t> drawnIds_;   // its sprites' ids (a sprite replaced in place keeps its address)
+    static constexpr SDL_Rect kUnmeasured{0, 0, -1, -1};
+    std::vector<SDL_Rect> itemBounds_;  // boundsAt's, for the list being drawn
 };
 
 // A software renderer on a plain surface: works without a display, for tests, headless runs

@@ -12,6 +12,9 @@ void TuneAllocator() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // a 90x90 sprite raster and up
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    // A heap grows a megabyte at a time instead of 128 KB (each step a system call that splits
+    // its mapping: a few ms of the start-up's threads); pages not touched are not resident.
+    mallopt(M_TOP_PAD, 1024 * 1024);
     // The main thread's heap and seven for the others: the start-up's threads (content, pictures
     // read and rasterized several at once) allocate side by side, and with fewer heaps wait for
     // one another's locks (3-5 ms of the first frame; resident memory the same).

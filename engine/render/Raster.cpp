@@ -543,6 +543,11 @@ Image RasterizeText(const std::string& text, float pixelSize, int wrapWidth, int
     return img;
 }
 
+void OpenLabelFont() {
+    std::lock_guard lock(FontMutex());
+    FontAt(16);
+}
+
 Vec2 MeasureText(const std::string& text, float pixelSize) {
     if (text.empty() || pixelSize <= 0) return {};
     std::lock_guard lock(FontMutex());

@@ -52,5 +52,8 @@ std::optional<Image> LoadImageFile(const std::string& path, std::string* error);
 
 // The font every label uses; empty when none of the DejaVu files is installed.
 const std::string& LabelFontPath();
+// Opens that font now (the font library and the file: about 1 ms), e.g. on a thread of its own
+// beside other start-up work; the first text measured or drawn would open it otherwise.
+void OpenLabelFont();
 
 }  // namespace tt

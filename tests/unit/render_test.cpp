@@ -651,6 +651,41 @@ TEST(Renderer, DrawingOnlyTheChangesGivesTheFullPicture) {
     }
 }
 
+// A change over an unchanged opaque picture (a character turning on its card) starts from the
+// card's own pixels where they hide everything below, not from a copy of the backdrop; the
+// picture is a full draw's whether the card is opaque, tinted or faded (then the backdrop
+// shows through and is copied everywhere).
+TEST(Renderer, AChangeOverAnOpaquePictureGivesTheFullPicture) {
+    Sprite sky = MustParse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF", "gradient": "#C9F2FF"})");
+    Sprite card = MustParse(R"({"shape": "roundrect", "size": [120, 100], "radius": 16, "fill": "#FFFFFF",
+        "outline": "#3B6BFF", "outlineWidth": 5})");
+    Sprite buddy = MustParse(R"({"shape": "circle", "size": [40, 40], "fill": "#FFC93C", "eyes": true, "smile": true})");
+    for (Color cardTint : {Color{1, 1, 1, 1}, Color{0.2f, 0.8f, 0.95f, 1}, Color{1, 1, 1, 0.6f}}) {
+        auto frame = [&](float moved, float turn) {
+            DrawItem far = Item(&buddy, {10 + moved, 10, 40, 40});  // below the card, away from it
+            DrawItem onCard = Item(&buddy, {190, 90, 40, 40});
+            onCard.angle = turn;
+            return List(320, 240, {Item(&sky, {0, 0, 320, 240}), Item(&card, {20, 130, 120, 100}),
+                                   Item(&sky, {0, 200, 320, 40}, {0.5f, 0.8f, 0.4f, 1}), far,
+                                   Item(&card, {150, 60, 120, 100}, cardTint), onCard});
+        };
+        OffscreenCanvas window(320, 240);
+        SdlRenderer& drawer = window.drawer();
+        drawer.DrawChanges(frame(0, 0));
+        // The first change lies under the card: the backdrop holds the three items below it.
+        // Then only the character on the card turns.
+        for (auto [moved, turn] : {std::pair{3.f, 0.f}, {3.f, 12.f}, {3.f, 25.f}}) {
+            DrawList list = frame(moved, turn);
+            EXPECT_FALSE(drawer.DrawChanges(list).empty());
+            OffscreenCanvas full(320, 240);
+            full.Draw(list);
+            int differ = 0;
+            for (int i = 0; i < 320 * 240; ++i) differ += (window.pixels()[i] & 0xFFFFFF) != (full.pixels()[i] & 0xFFFFFF);
+            EXPECT_EQ(differ, 0) << "card alpha " << cardTint.a << ", turned " << turn;
+        }
+    }
+}
+
 // A rig's frame: a part that moves by less than a pixel redraws nothing; an eyelid shown for a
 // blink (the list one item longer) and hidden again redraws only around it, and the picture is
 // a full draw's each time.
