@@ -304,8 +304,16 @@ int ResizedSide(int drawn, float largest) {
 }
 
 int ResizedClass(int side) {
-    int c = 8;
-    if (side <= c) return std::max(side, 1);
+    if (side <= 8) return std::max(side, 1);
+    // The ladder from 8 (each step 1/8 more, rounded up) past the largest raster side, once;
+    // asked for several times an item and frame.
+    static const std::vector<int> ladder = [] {
+        std::vector<int> l{8};
+        while (l.back() < kMaxRasterSide * 2) l.push_back((l.back() * 9 + 7) / 8);
+        return l;
+    }();
+    if (side <= ladder.back()) return *std::lower_bound(ladder.begin(), ladder.end(), side);
+    int c = ladder.back();
     while (c < side) c = (c * 9 + 7) / 8;
     return c;
 }
