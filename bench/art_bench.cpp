@@ -4,6 +4,8 @@
 // and the step and draw list alone.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <map>
 #include <set>
 
@@ -65,6 +67,44 @@ void BM_CategoryScreenPicturesCold(benchmark::State& state) {
     state.counters["pictures"] = static_cast<double>(drawn.size());
 }
 BENCHMARK(BM_CategoryScreenPicturesCold)->Unit(benchmark::kMillisecond);
+
+// The category screen's pictures drawn again from their cached documents: kept parsed (0), or let
+// go first as a scene change lets go of pictures no scene drew from lately (1: read from the file,
+// parsed and drawn again). The counter is the heap the parsed documents held.
+void BM_CategoryScreenPicturesLetGo(benchmark::State& state) {
+    CategoryScreen screen;
+    std::map<std::pair<const tt::Sprite*, std::pair<int, int>>, int> drawn;
+    for (auto& it : screen.list.items)
+        if (it.sprite && it.sprite->shape == tt::SpriteShape::Svg)
+            drawn[{it.sprite, {std::max(1, int(it.dst.w + 0.5f)), std::max(1, int(it.dst.h + 0.5f))}}] = 1;
+    std::vector<uint32_t> pixels;
+    auto drawAll = [&] {
+        for (auto& [key, _] : drawn) {
+            auto [w, h] = key.second;
+            pixels.resize(static_cast<size_t>(w) * h);
+            tt::RasterizeArgb(*key.first, w, h, 0, false, false, pixels.data(), w * 4);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    };
+    auto heap = [] {
+        struct mallinfo2 m = mallinfo2();
+        return static_cast<double>(m.uordblks + m.hblkhd);
+    };
+    drawAll();
+    const double parsed = heap();
+    tt::SvgDocument::ReleaseIdle();
+    tt::SvgDocument::ReleaseIdle();
+    state.counters["parsed_MiB"] = (parsed - heap()) / (1 << 20);
+    for (auto _ : state) {
+        if (state.range(0)) {
+            tt::SvgDocument::ReleaseIdle();
+            tt::SvgDocument::ReleaseIdle();
+        }
+        drawAll();
+    }
+    state.counters["pictures"] = static_cast<double>(drawn.size());
+}
+BENCHMARK(BM_CategoryScreenPicturesLetGo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reading and checking every SVG picture: what the sprite and rig banks cost when every entry is
 // used (--validate-content; a start reads only its first scene's, BM_ContentLoad). librsvg

@@ -31,6 +31,7 @@ void Mixer::LoadSongSynth() {
     std::lock_guard load(songLoad_);
     {
         std::lock_guard lock(mu_);
+        unloadSongsWhenQuiet_ = false;  // a song is named again: it stays
         if (songs_) return;
     }
     // The soundfont loads outside the mix lock: the callback goes on meanwhile.
@@ -45,8 +46,8 @@ void Mixer::UnloadSongSynth() {
     std::lock_guard load(songLoad_);
     std::unique_ptr<SongSynth> old;
     std::lock_guard lock(mu_);
-    if (std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.slot >= 0; })) return;
-    old = std::move(songs_);
+    unloadSongsWhenQuiet_ = std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.slot >= 0; });
+    if (!unloadSongsWhenQuiet_) old = std::move(songs_);  // freed once both locks are let go
 }
 
 void Mixer::PrepareSong(const AudioClip& clip) {
@@ -521,6 +522,15 @@ void Mixer::Update() {
     if (fn)
         for (auto& v : ended)
             if (v.ended) fn(v.id, static_cast<double>(v.endedAt) / AudioRate());
+    // Asked to go while a song still rang out (its scene left): it goes once the last one ends.
+    std::unique_lock load(songLoad_, std::try_to_lock);
+    if (!load.owns_lock()) return;  // a song is loading it: asked again later if need be
+    std::unique_ptr<SongSynth> old;
+    std::lock_guard lock(mu_);
+    if (!unloadSongsWhenQuiet_ || std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.slot >= 0; }))
+        return;
+    unloadSongsWhenQuiet_ = false;
+    old = std::move(songs_);
 }
 
 }  // namespace tt

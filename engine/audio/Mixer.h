@@ -58,7 +58,10 @@ public:
     // Nothing while rendering is switched off (headless runs): songs then only keep time.
     void PrepareSong(const AudioClip& clip);
     void LoadSongSynth();    // the loading part of PrepareSong
-    void UnloadSongSynth();  // while no song plays (a new rate, a scene without songs); the next song loads it again
+    // A new rate, a scene without songs: the songs' synthesizer goes now, or while songs still
+    // play, at the first Update after the last has ended (unless a song is prepared before);
+    // the next song loads it again.
+    void UnloadSongSynth();
 
     bool IsPlaying(int voice) const;  // started, not stopped or ended, not paused
     bool IsPaused(int voice) const;
@@ -120,6 +123,7 @@ private:
     mutable std::mutex mu_;
     std::vector<Voice> voices_;
     std::unique_ptr<SongSynth> songs_;  // made by the first song; guarded by mu_
+    bool unloadSongsWhenQuiet_ = false;  // UnloadSongSynth came while a song played (mu_)
     std::mutex songLoad_;               // one loader at a time
     int nextId_ = 1;
     int64_t clock_ = 0;

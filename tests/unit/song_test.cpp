@@ -282,7 +282,16 @@ TEST(SongPlayback, TheSongSynthesizerLivesOnlyWhileAScenePlaysSongs) {
     EXPECT_GT(Audio::mixer().SongBytes(), 0u);  // still playing: kept
     Audio::Stop(voice);
     Audio::mixer().Advance(0.1);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Audio::mixer().SongBytes(), 0u) << "gone once the last song ended, without another scene change";
     enter("Band");
+    voice = Audio::Play(ClipRegistry::Default().Find("t_scene_song"), 1, true);
+    enter("Quiet");
+    enter("Band");  // named again before it ended: it stays
+    Audio::Stop(voice);
+    Audio::mixer().Advance(0.1);
+    world.Step(1.0f / 60);
+    EXPECT_GT(Audio::mixer().SongBytes(), 0u);
     enter("Quiet");
     EXPECT_EQ(Audio::mixer().SongBytes(), 0u);
 }
