@@ -116,6 +116,15 @@ SDL_Rect OpaqueCore(const uint32_t* pixels, int w, int h, int pitch) {
     return {l, y0, r - l, y1 - y0};
 }
 
+bool AllOpaque(const uint32_t* pixels, int w, int h, int pitch) {
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 255) return false;
+    }
+    return true;
+}
+
 // Fully transparent pixels take the average colour of their visible neighbours (staying
 // transparent). A copy never shows them, but smooth scaling and turning mix them into the
 // edge: black ones would leave a dark rim around every shape.
@@ -448,6 +457,7 @@ void SdlRenderer::ClearCache() {
     textsAhead_.clear();
     composed_.clear();
     turned_.clear();
+    spare_.clear();
     bytes_ = 0;
 }
 
@@ -475,20 +485,7 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     e.bytes = static_cast<size_t>(w) * h * 4;
     e.visible = SdlRect(VisibleBox(pixels, w, h, pitch / 4));
     SDL_Rect c = ownCopies_ && !core ? SDL_Rect{} : OpaqueCore(pixels, w, h, pitch);
-    e.opaque = c.w == w && c.h == h;
-    if (ownCopies_ && !core) {
-        // Whether every pixel is opaque is all that is asked.
-        e.opaque = true;
-        for (int y = 0; y < h && e.opaque; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                                    static_cast<size_t>(y) * pitch);
-            for (int x = 0; x < w; ++x)
-                if ((row[x] >> 24) != 255) {
-                    e.opaque = false;
-                    break;
-                }
-        }
-    }
+    e.opaque = ownCopies_ && !core ? AllOpaque(pixels, w, h, pitch) : c.w == w && c.h == h;
     // Our copies need no copy of the core: it only says where a copy hides what lay under it.
     if (ownCopies_) e.core = c;
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
@@ -1007,20 +1004,64 @@ void SdlRenderer::drawResampled(const DrawItem& it, Entry& raster, const SDL_Rec
         Entry e;
         if (!box.empty()) {
             ArgbView src{raster.pixels.data(), raster.w, raster.h, raster.w};
-            e = makeEntry(
-                box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false, false);
+            if (ownCopies_) {
+                // Our copies read it from memory: no texture (made, cleared, freed a few times a
+                // frame), and the pixels go to a buffer a texture of the last frame left.
+                e.pixels = spareBuffer(static_cast<size_t>(box.w) * box.h);
+                map.Resample(src, box, e.pixels.data(), box.w);
+                e.w = box.w, e.h = box.h;
+                e.visible = SdlRect(VisibleBox(e.pixels.data(), box.w, box.h, box.w));
+                e.opaque = AllOpaque(e.pixels.data(), box.w, box.h, box.w * 4);
+                e.mode = e.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+                e.bytes = e.pixels.size() * 4;
+                bytes_ += e.bytes;
+            } else {
+                e = makeEntry(
+                    box.w, box.h, [&](uint32_t* px, int pitch) { map.Resample(src, box, px, pitch / 4); }, false, false);
+            }
             e.at = {box.x, box.y};
         }
-        found = turned_.emplace(std::move(key), e).first;
+        found = turned_.emplace(std::move(key), std::move(e)).first;
     }
     Entry& e = found->second;
     e.lastUsed = frame_;
-    if (e.tex) copy(it, e, {0, 0, e.w, e.h}, r.x + e.at.x, r.y + e.at.y);
+    if (e.tex || !e.pixels.empty()) copy(it, e, {0, 0, e.w, e.h}, r.x + e.at.x, r.y + e.at.y);
+}
+
+std::vector<uint32_t> SdlRenderer::spareBuffer(size_t pixels) {
+    std::vector<uint32_t> b;
+    auto fits = std::find_if(spare_.begin(), spare_.end(), [&](const auto& s) { return s.capacity() >= pixels; });
+    if (fits == spare_.end() && !spare_.empty()) fits = spare_.end() - 1;
+    if (fits != spare_.end()) {
+        b = std::move(*fits);
+        spare_.erase(fits);
+    }
+    b.resize(pixels);
+    return b;
+}
+
+void SdlRenderer::recycle(std::vector<uint32_t>&& pixels) {
+    constexpr size_t kMaxSpare = 6, kMaxSpareBytes = 1u << 20;
+    size_t held = pixels.capacity() * 4;
+    for (const auto& s : spare_) held += s.capacity() * 4;
+    if (pixels.capacity() == 0 || spare_.size() >= kMaxSpare || held > kMaxSpareBytes) return;
+    spare_.push_back(std::move(pixels));
+}
+
+bool SdlRenderer::giveTexture(Entry& e) {
+    e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, e.w, e.h);
+    if (!e.tex) return false;
+    SDL_UpdateTexture(e.tex, nullptr, e.pixels.data(), e.w * 4);
+    SDL_SetTextureBlendMode(e.tex, e.mode);
+    SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
+    e.bytes += static_cast<size_t>(e.w) * e.h * 4;
+    bytes_ += static_cast<size_t>(e.w) * e.h * 4;
+    return true;
 }
 
 void SdlRenderer::setMode(Entry& e, SDL_BlendMode mode) {
     if (e.mode == mode) return;
-    SDL_SetTextureBlendMode(e.tex, mode);
+    if (e.tex) SDL_SetTextureBlendMode(e.tex, mode);
     e.mode = mode;
 }
 
@@ -1032,14 +1073,15 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
         SDL_Rect from{p.x - ox, p.y - oy, p.w, p.h}, to{x + p.x - src.x, y + p.y - src.y, p.w, p.h};
         SDL_RenderCopy(r_, tex, &from, &to);
     };
-    SDL_SetTextureColorMod(e.tex, r, g, b);
-    SDL_SetTextureAlphaMod(e.tex, alpha);
     if (e.opaque) setMode(e, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (direct_) {
         SDL_Rect p = Intersect(src, e.visible);
         if (p.w <= 0 || p.h <= 0 || copyOwn(e, p, {x + p.x - src.x, y + p.y - src.y, p.w, p.h}, {r, g, b, alpha}))
             return;
     }
+    if (!e.tex && !giveTexture(e)) return;  // SDL draws it (into the backdrop): from a texture
+    SDL_SetTextureColorMod(e.tex, r, g, b);
+    SDL_SetTextureAlphaMod(e.tex, alpha);
     if (!e.coreTex || alpha != 255) return piece(e.tex, {0, 0, e.w, e.h}, 0, 0);
     // Opaque pixels come out the same copied or blended; copying them is many times faster,
     // so only the frame around the opaque core is blended.
@@ -1083,9 +1125,12 @@ bool SdlRenderer::copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SD
     if (d.w <= 0 || d.h <= 0) return true;
     const SDL_Rect part{from.x + d.x - to.x, from.y + d.y - to.y, d.w, d.h};
     void* pixels = nullptr;
-    int pitch = 0;
+    int pitch = e.w * 4;
     SDL_RenderFlush(r_);  // what SDL has queued lies under this
-    if (SDL_LockTexture(e.tex, &part, &pixels, &pitch) != 0) return false;
+    if (!e.tex)
+        pixels = e.pixels.data() + static_cast<size_t>(part.y) * e.w + part.x;
+    else if (SDL_LockTexture(e.tex, &part, &pixels, &pitch) != 0)
+        return false;
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) + static_cast<size_t>(d.y) * direct_->pitch) + d.x;
     const auto* in = static_cast<const uint32_t*>(pixels);
     const int inPitch = pitch / 4, outPitch = direct_->pitch / 4;
@@ -1096,7 +1141,7 @@ bool SdlRenderer::copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SD
         BlendArgb(in, inPitch, out, outPitch, d.w, d.h);
     else
         CopyArgb(in, inPitch, out, outPitch, d.w, d.h, alpha);
-    SDL_UnlockTexture(e.tex);
+    if (e.tex) SDL_UnlockTexture(e.tex);
     return true;
 }
 
@@ -1238,10 +1283,12 @@ void SdlRenderer::evict() {
             map.erase(oldest);
         }
     };
-    // A composed or resampled texture not drawn this frame has moved or changed: it is not met again.
+    // A composed or resampled texture not drawn this frame has moved or changed: it is not met
+    // again (its pixels' buffer serves the next one).
     for (auto* map : {&composed_, &turned_})
         for (auto i = map->begin(); i != map->end();)
             if (i->second.lastUsed < frame_) {
+                if (map == &turned_) recycle(std::move(i->second.pixels));
                 destroy(i->second);
                 i = map->erase(i);
             } else {

@@ -118,7 +118,7 @@ private:
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
         // The largest fully opaque rectangle, with its own copy-only texture when big enough (in
-        // a raster of up to 1 MB):
+        // a raster of up to 1 MB; none where our own copies draw, which need no copy of it):
         // SDL re-plans a texture's blits whenever its blend mode changes, so each texture keeps
         // one (an all-opaque texture is its own core and copies unless it is drawn translucent).
         SDL_Rect core{};
@@ -180,7 +180,13 @@ private:
     // changed rectangle) changes none.
     bool resampled(const DrawItem& it) const;
     static AffineMap resampling(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
+    // Where our own copies draw, the resampled pixels stay in memory (Entry::pixels) without a
+    // texture: one is made from them only if SDL has to draw them (into the backdrop).
     void drawResampled(const DrawItem& it, Entry& raster, const SDL_Rect& r);
+    bool giveTexture(Entry& e);  // a texture of e's pixels
+    // Buffers of resampled pixels that went with last frame's poses, reused for the next ones.
+    std::vector<uint32_t> spareBuffer(size_t pixels);
+    void recycle(std::vector<uint32_t>&& pixels);
     void drawText(const DrawItem& it, const SDL_Rect& r);
     static SDL_Rect textRect(const DrawItem& it, const SDL_Rect& r, const Entry& e);  // where a text's raster goes
     // Sprites shown only inside or outside their masks, and scrolled pictures that are mirrored:
@@ -214,6 +220,7 @@ private:
     std::future<std::map<TextKey, TextRaster>> textsMaking_;  // until taken into textsAhead_
     std::map<std::string, Entry> composed_;
     std::map<std::string, Entry> turned_;  // drawResampled's
+    std::vector<std::vector<uint32_t>> spare_;  // recycle's
     size_t budget_ = kDefaultBudget;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
