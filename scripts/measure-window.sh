@@ -14,7 +14,10 @@
 #     was on; TT_MEASURE_SECONDS=600 shows ten minutes of it
 #
 # TT_MEASURE_RENDERERS="1" measures the forced software renderer alone (default "1 0": both);
-# TT_MEASURE_TIMELINE=FILE writes every sample of the random taps, "seconds MiB scene" a line.
+# TT_MEASURE_TIMELINE=FILE writes every sample of the random taps, "seconds MiB scene anon file"
+# a line (anon, file: the anonymous and the file-backed part of the resident memory, MiB, from
+# /proc/PID/smaps_rollup: the heaps, textures and soundfont against the libraries' pages and the
+# window's shared surface); TT_MEASURE_SEED picks the random taps' seed (7).
 #
 # usage: scripts/measure-window.sh [BUILD_DIR]        (default: build)
 set -eu
@@ -41,6 +44,8 @@ category=SelectionScreenWithCards
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print v[(NR+1)/2]; else printf "%.1f\n", (v[NR/2]+v[NR/2+1])/2}'; }
 rss_mib() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+# "anon file" in MiB (see TT_MEASURE_TIMELINE above).
+rss_parts() { awk '/^Rss:/ {r = $2} /^Anonymous:/ {a = $2} END {printf "%.1f %.1f", a / 1024, (r - a) / 1024}' "/proc/$1/smaps_rollup"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 wait_until() {  # $1: seconds since $2 (ns)
     while [ $(( ($(date +%s%N) - $2) / 1000000 )) -lt $(( $1 * 1000 )) ]; do sleep 0.1; done
@@ -58,6 +63,8 @@ first_frame() {
 
 # The scene the window showed last (its --verbose log says so as each scene's first frame shows).
 shown() { sed -n 's/^scene \(.*\) shown$/\1/p' "$work/log" | tail -1; }
+# A timeline line of process $pid: $1 seconds, $2 MiB ("-" before the first scene shows).
+sample() { on=$(shown); echo "$1 $2 ${on:--} $(rss_parts $pid)"; }
 
 # $1: TT_SOFTWARE_RENDER value, $2: extra environment (or ""); other arguments: the command line.
 # Sets rss5, rssLong, spread (how far the resident memory, sampled every 5 s from 5 s to the
@@ -72,13 +79,13 @@ run_long() {
     pid=$!
     wait_until 5 "$start"; rss5=$(rss_mib $pid); t0=$(cpu_ticks $pid)
     lo=$rss5 hi=$rss5 lowAt="$rss5 ($(shown))" highAt=$lowAt
-    [ -n "$timeline" ] && echo "5 $rss5 $(shown)" > "$timeline"
+    [ -n "$timeline" ] && sample 5 "$rss5" > "$timeline"
     at=10
     while [ "$at" -le "$long" ]; do
         wait_until "$at" "$start"
         [ "$at" = 15 ] && t1=$(cpu_ticks $pid)
         now=$(rss_mib $pid)
-        [ -n "$timeline" ] && echo "$at $now $(shown)" >> "$timeline"
+        [ -n "$timeline" ] && sample "$at" "$now" >> "$timeline"
         if awk -v a="$lo" -v b="$now" 'BEGIN {exit !(b < a)}'; then lo=$now lowAt="$now ($(shown))"; fi
         if awk -v a="$hi" -v b="$now" 'BEGIN {exit !(b > a)}'; then hi=$now highAt="$now ($(shown))"; fi
         at=$((at + 5))
@@ -112,7 +119,7 @@ for sw in ${TT_MEASURE_RENDERERS:-1 0}; do
     still=$(still_cpu $sw)
     timeline=${TT_MEASURE_TIMELINE:-}
     [ -n "$timeline" ] && [ "$sw" = 0 ] && timeline=$timeline.default
-    run_long $sw TT_RANDOM_TOUCHES=7 --scene $category
+    run_long $sw TT_RANDOM_TOUCHES=${TT_MEASURE_SEED:-7} --scene $category
     rows="$rows$(printf '| %s: %s | %s | %s | %s | %s | ±%s | %s | %s | %s | %s | ±%s | %s | %s |' "$what" "$used" "$splash" \
         "$direct" "$catRss5" "$catRssLong" "$catSpread" "$catCpu" "$still" "$rss5" "$rssLong" "$spread" "$lowAt" "$highAt")
 "
