@@ -40,15 +40,20 @@ struct CategoryScreen {
         tt::BuildDrawList(list);
     }
     ~CategoryScreen() { world.Clear(); }
+
+    // Every SVG picture of the frame at the pixel size it is drawn at.
+    std::map<std::pair<const tt::Sprite*, std::pair<int, int>>, int> Pictures() const {
+        std::map<std::pair<const tt::Sprite*, std::pair<int, int>>, int> drawn;
+        for (auto& it : list.items)
+            if (it.sprite && it.sprite->shape == tt::SpriteShape::Svg)
+                drawn[{it.sprite, {std::max(1, int(it.dst.w + 0.5f)), std::max(1, int(it.dst.h + 0.5f))}}] = 1;
+        return drawn;
+    }
 };
 
 void BM_CategoryScreenPicturesCold(benchmark::State& state) {
     CategoryScreen screen;
-    // Every SVG picture of the frame at the pixel size it is drawn at.
-    std::map<std::pair<const tt::Sprite*, std::pair<int, int>>, int> drawn;
-    for (auto& it : screen.list.items)
-        if (it.sprite && it.sprite->shape == tt::SpriteShape::Svg)
-            drawn[{it.sprite, {std::max(1, int(it.dst.w + 0.5f)), std::max(1, int(it.dst.h + 0.5f))}}] = 1;
+    const auto drawn = screen.Pictures();
     std::vector<uint32_t> pixels;
     for (auto _ : state) {
         std::map<std::string, std::shared_ptr<const tt::SvgDocument>> parsed;
@@ -73,10 +78,7 @@ BENCHMARK(BM_CategoryScreenPicturesCold)->Unit(benchmark::kMillisecond);
 // parsed and drawn again). The counter is the heap the parsed documents held.
 void BM_CategoryScreenPicturesLetGo(benchmark::State& state) {
     CategoryScreen screen;
-    std::map<std::pair<const tt::Sprite*, std::pair<int, int>>, int> drawn;
-    for (auto& it : screen.list.items)
-        if (it.sprite && it.sprite->shape == tt::SpriteShape::Svg)
-            drawn[{it.sprite, {std::max(1, int(it.dst.w + 0.5f)), std::max(1, int(it.dst.h + 0.5f))}}] = 1;
+    const auto drawn = screen.Pictures();
     std::vector<uint32_t> pixels;
     auto drawAll = [&] {
         for (auto& [key, _] : drawn) {
