@@ -539,13 +539,14 @@ void DesktopApp::Present() {
     // A new scene's first frame drew everything it uses; the rest belonged to the last one (or,
     // for the very first frame, was made ahead for a place the picture did not keep). It goes
     // once the frame is shown.
+    const auto now = Clock::now();
     if (enteredScene_ && drawer_) {
         drawer_->ReleaseUnused();
         SvgDocument::ReleaseIdle();
-        ReleaseFreedMemory();
+        release_.Now(now);
         enteredScene_ = false;
     }
-    release_.Tick(Clock::now());
+    release_.Tick(now);
 }
 
 std::vector<uint32_t> DesktopApp::ReadPixels() const {

@@ -116,6 +116,13 @@ SDL_Rect OpaqueCore(const uint32_t* pixels, int w, int h, int pitch) {
     return {l, y0, r - l, y1 - y0};
 }
 
+// w x h pixels, `w` a row, into a texture's rows of `pitch` bytes.
+void CopyRows(const uint32_t* from, int w, int h, uint32_t* to, int pitch) {
+    for (int y = 0; y < h; ++y)
+        std::memcpy(reinterpret_cast<uint8_t*>(to) + static_cast<size_t>(y) * pitch, from + static_cast<size_t>(y) * w,
+                    static_cast<size_t>(w) * 4);
+}
+
 bool AllOpaque(const uint32_t* pixels, int w, int h, int pitch) {
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
@@ -159,6 +166,15 @@ void BleedEdges(uint32_t* pixels, int w, int h, int pitch) {
             if (n) p[x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
         }
     }
+}
+
+// A sprite's raster as pixels in memory, `w` a row, edges bled for resampling (as RasterPrep
+// makes them ahead).
+std::vector<uint32_t> BledRaster(const Sprite& s, int w, int h) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    RasterizeArgb(s, w, h, 0, false, false, px.data(), w * 4);
+    BleedEdges(px.data(), w, h, w * 4);
+    return px;
 }
 
 // Angles go in quarter degrees (an eighth of a degree is under a pixel at the rim of anything
@@ -563,14 +579,10 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
         Entry e;
         if (!texture) {
             // Only ever resampled: the pixels alone, no texture beside them.
-            if (ahead.empty()) {
-                ahead.resize(static_cast<size_t>(w) * h);
-                RasterizeArgb(s, w, h, 0, false, false, ahead.data(), w * 4);
-                BleedEdges(ahead.data(), w, h, w * 4);
-            }
+            if (ahead.empty()) ahead = BledRaster(s, w, h);
             e.w = w, e.h = h;
             e.visible = SdlRect(VisibleBox(ahead.data(), w, h, w));
-            e.opaque = std::all_of(ahead.begin(), ahead.end(), [](uint32_t p) { return (p >> 24) == 255; });
+            e.opaque = AllOpaque(ahead.data(), w, h, w * 4);
             e.pixels = std::move(ahead);
             e.bytes = e.pixels.size() * 4;
             bytes_ += e.bytes;
@@ -579,9 +591,7 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
                 w, h,
                 [&](uint32_t* px, int pitch) {
                     if (ahead.empty()) return RasterizeArgb(s, w, h, 0, false, false, px, pitch);
-                    for (int y = 0; y < h; ++y)
-                        std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
-                                    ahead.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+                    CopyRows(ahead.data(), w, h, px, pitch);
                 },
                 ahead.empty());
         }
@@ -591,11 +601,7 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
     e.lastUsed = frame_;
     if (texture && !e.tex && !e.pixels.empty()) {
         // Resampled until now, copied from here on: a texture of the pixels kept, edges bled already.
-        Entry t = makeEntry(w, h, [&](uint32_t* px, int pitch) {
-            for (int y = 0; y < h; ++y)
-                std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
-                            e.pixels.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
-        }, false);
+        Entry t = makeEntry(w, h, [&](uint32_t* px, int pitch) { CopyRows(e.pixels.data(), w, h, px, pitch); }, false);
         if (!t.tex) return nullptr;
         t.pixels = std::move(e.pixels);
         t.bytes += e.bytes;
@@ -603,9 +609,7 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
         e = std::move(t);
     } else if (!texture && e.pixels.empty() && e.tex) {
         // Copied until now, resampled from here on: its raster again, as the texture has it.
-        e.pixels.resize(static_cast<size_t>(w) * h);
-        RasterizeArgb(s, w, h, 0, false, false, e.pixels.data(), w * 4);
-        BleedEdges(e.pixels.data(), w, h, w * 4);
+        e.pixels = BledRaster(s, w, h);
         e.bytes += e.pixels.size() * 4;
         bytes_ += e.pixels.size() * 4;
     }
@@ -639,11 +643,7 @@ SdlRenderer::Entry* SdlRenderer::textTexture(const DrawItem& item, const SDL_Rec
         }
         ++textRasters_;
         if (t.argb.empty()) return nullptr;  // nothing visible; not worth a cache slot
-        Entry e = makeEntry(t.w, t.h, [&](uint32_t* px, int pitch) {
-            for (int y = 0; y < t.h; ++y)
-                std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
-                            t.argb.data() + static_cast<size_t>(y) * t.w, static_cast<size_t>(t.w) * 4);
-        });
+        Entry e = makeEntry(t.w, t.h, [&](uint32_t* px, int pitch) { CopyRows(t.argb.data(), t.w, t.h, px, pitch); });
         it = texts_.emplace(std::move(key), e).first;
     }
     it->second.lastUsed = frame_;
@@ -1261,11 +1261,7 @@ void SdlRenderer::drawComposed(const DrawItem& it, const SDL_Rect& r, const Draw
                     if (covered != inside) item.px[static_cast<size_t>(y) * item.w + x] = 0;
                 }
         }
-        Entry e = makeEntry(item.w, item.h, [&](uint32_t* px, int pitch) {
-            for (int y = 0; y < item.h; ++y)
-                std::memcpy(reinterpret_cast<uint8_t*>(px) + static_cast<size_t>(y) * pitch,
-                            item.px.data() + static_cast<size_t>(y) * item.w, static_cast<size_t>(item.w) * 4);
-        });
+        Entry e = makeEntry(item.w, item.h, [&](uint32_t* px, int pitch) { CopyRows(item.px.data(), item.w, item.h, px, pitch); });
         found = composed_.emplace(key, e).first;
     }
     Entry& e = found->second;

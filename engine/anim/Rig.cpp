@@ -107,6 +107,11 @@ Affine Translate(Vec2 v) { return {1, 0, 0, 1, v.x, v.y}; }
 
 }  // namespace
 
+std::string RigPicturePath(const std::string& contentDir, const std::string& svg) {
+    namespace fs = std::filesystem;
+    return (contentDir.empty() ? fs::path(svg) : fs::path(contentDir) / svg).string();
+}
+
 std::optional<Rig> ParseRig(const Value& v, const std::string& where, const std::string& contentDir,
                             std::vector<std::string>& errors) {
     Reader r{where, errors};
@@ -116,8 +121,7 @@ std::optional<Rig> ParseRig(const Value& v, const std::string& where, const std:
         r.error("svg", "expected the picture's file path");
         return std::nullopt;
     }
-    namespace fs = std::filesystem;
-    rig.svgPath = (contentDir.empty() ? fs::path(svg->asString()) : fs::path(contentDir) / svg->asString()).string();
+    rig.svgPath = RigPicturePath(contentDir, svg->asString());
     std::vector<std::string> svgErrors;
     rig.svg = SvgDocument::Cached(rig.svgPath, svgErrors, true);
     for (auto& e : svgErrors) r.error("svg", e);

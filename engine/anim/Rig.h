@@ -99,6 +99,8 @@ struct BonePose {
     bool show = true;
 };
 
+// The file of a rig's picture, its "svg" path taken from the content folder `contentDir`.
+std::string RigPicturePath(const std::string& contentDir, const std::string& svg);
 // Reads "svg", "origin" and "bones"; `contentDir` resolves the picture. Errors name the field.
 std::optional<Rig> ParseRig(const Value& v, const std::string& where, const std::string& contentDir,
                             std::vector<std::string>& errors);

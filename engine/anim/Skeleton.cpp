@@ -218,9 +218,8 @@ void Skeletons::LoadSection(const Value& section, const std::string& file, std::
         for (auto& [name, v] : section.asObject()) {
             const Value* svg = v.isObject() ? v.find("svg") : nullptr;
             if (!svg || !svg->isString()) continue;
-            namespace fs = std::filesystem;
             SvgDocument::RigPicture& r = rigPictures()[name];  // named as ParseRig names it
-            r.path = (contentDir.empty() ? fs::path(svg->asString()) : fs::path(contentDir) / svg->asString()).string();
+            r.path = RigPicturePath(contentDir, svg->asString());
             r.parts.clear();
             const Value* bones = v.find("bones");
             for (size_t b = 0; bones && b < bones->size(); ++b) {

@@ -170,13 +170,6 @@ size_t ClipRegistry::Bytes() const {
     return n;
 }
 
-int ClipRegistry::ReleaseExcept(const std::set<const AudioClip*>& keep) {
-    int n = 0;
-    for (auto& [_, c] : clips_)
-        if (!keep.count(c.get())) n += c->Release();
-    return n;
-}
-
 int ClipRegistry::ReleaseBeyond(const std::set<const AudioClip*>& keep, size_t budget) {
     ++clock_;
     size_t held = 0;

@@ -43,9 +43,6 @@ public:
     // Renders every generated clip now (loading time instead of first-tap time).
     void PrerenderAll();
     size_t Bytes() const;  // samples held by every clip
-    // Releases the samples of every clip not in keep (those that can be made again); returns
-    // how many were released.
-    int ReleaseExcept(const std::set<const AudioClip*>& keep);
     // What a scene change keeps: the clips in keep (the new scene names them), then the others
     // most recently named or played first, while every sample held fits in `budget` bytes; the
     // rest are released (those that can be made again). Going back to a recent scene then

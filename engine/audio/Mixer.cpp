@@ -46,7 +46,7 @@ void Mixer::UnloadSongSynth() {
     std::lock_guard load(songLoad_);
     std::unique_ptr<SongSynth> old;
     std::lock_guard lock(mu_);
-    unloadSongsWhenQuiet_ = std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.slot >= 0; });
+    unloadSongsWhenQuiet_ = SongsPlayLocked();
     if (!unloadSongsWhenQuiet_) old = std::move(songs_);  // freed once both locks are let go
 }
 
@@ -108,6 +108,10 @@ const Mixer::Voice* Mixer::FindLocked(int id) const {
 void Mixer::AcquireSlot(Voice& v, const AudioClip& clip) {
     v.slot = songs_->Acquire();
     if (v.slot < 0) Log::warn("audio: ", clip.name, ": ", SongSynth::kSlots, " songs play already; this one is silent");
+}
+
+bool Mixer::SongsPlayLocked() const {
+    return std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.slot >= 0; });
 }
 
 void Mixer::FreeSlot(Voice& v) {
@@ -527,8 +531,7 @@ void Mixer::Update() {
     if (!load.owns_lock()) return;  // a song is loading it: asked again later if need be
     std::unique_ptr<SongSynth> old;
     std::lock_guard lock(mu_);
-    if (!unloadSongsWhenQuiet_ || std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.slot >= 0; }))
-        return;
+    if (!unloadSongsWhenQuiet_ || SongsPlayLocked()) return;
     unloadSongsWhenQuiet_ = false;
     old = std::move(songs_);
 }

@@ -117,6 +117,7 @@ private:
     void DispatchDue(Voice& v, int64_t at);
     void AcquireSlot(Voice& v, const AudioClip& clip);  // its channels in the synthesizer (mu_ held, songs_ loaded)
     void FreeSlot(Voice& v);
+    bool SongsPlayLocked() const;  // a voice holds a song slot (mu_ held)
     void MixLocked(float* out, int frames);
     void StartWaiting();
 

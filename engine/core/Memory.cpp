@@ -30,10 +30,14 @@ void ReleaseFreedMemory() {
 
 bool FreedMemoryRelease::Tick(Clock::time_point now) {
     if (ran_ && now - last_ < interval_) return false;
+    Now(now);
+    return true;
+}
+
+void FreedMemoryRelease::Now(Clock::time_point now) {
     ran_ = true;
     last_ = now;
     ReleaseFreedMemory();
-    return true;
 }
 
 }  // namespace tt

@@ -26,6 +26,8 @@ public:
     // Releases when `interval` has passed since the last release (the first call releases);
     // true when it did.
     bool Tick(Clock::time_point now);
+    // Releases now (a scene change freed much), the next Tick's interval counted from here.
+    void Now(Clock::time_point now);
 
 private:
     Clock::duration interval_;

@@ -576,7 +576,7 @@ TEST(AudioClips, CompactSamplesAndReleaseWhatNoSceneNames) {
 
     Mixer mixer;
     mixer.Play(drop);
-    EXPECT_EQ(reg.ReleaseExcept({keep}), 1);  // samples handed over cannot come back: kept
+    EXPECT_EQ(reg.ReleaseBeyond({keep}, 0), 1);  // samples handed over cannot come back: kept
     EXPECT_TRUE(keep->Rendered());
     EXPECT_FALSE(drop->Rendered());
     EXPECT_TRUE(made->Rendered());

@@ -58,6 +58,8 @@ TEST(Memory, FreedMemoryGoesBackAtMostOnceAnInterval) {
     EXPECT_TRUE(release.Tick(t + 1s));
     EXPECT_FALSE(release.Tick(t + 1500ms)) << "counted from the last release, not from the first";
     EXPECT_TRUE(release.Tick(t + 2500ms));
+    release.Now(t + 2600ms);
+    EXPECT_FALSE(release.Tick(t + 3000ms)) << "a release asked for starts the interval again";
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ struct Smf {
 };
 
 // One note (key) of a quarter at 120 bpm (0.5 s) from beat `at`, on a piano, as a song.
-Smf OneNote(uint8_t key, uint8_t program = 0) {
+Smf OneNote(uint8_t key, uint8_t program = 0, uint32_t ticks = 479) {
     Smf s;
-    s.Track().Ev(0, {0xC0, program}).Ev(0, {0x90, key, 100}).Ev(479, {0x80, key, 0});
+    s.Track().Ev(0, {0xC0, program}).Ev(0, {0x90, key, 100}).Ev(ticks, {0x80, key, 0});
     return s;
 }
 
@@ -254,11 +254,9 @@ TEST(SongPlayback, SameSamplesEveryRunAndTimingWithoutRendering) {
 // that names a song and goes with the last one, unless a song still plays across the change.
 TEST(SongPlayback, TheSongSynthesizerLivesOnlyWhileAScenePlaysSongs) {
     if (!HaveSoundFont()) GTEST_SKIP() << "no soundfont";
-    Smf s;
-    s.Track().Ev(0, {0xC0, 0}).Ev(0, {0x90, 60, 100}).Ev(1920, {0x80, 60, 0});
     AudioClip song;
     std::string err;
-    ASSERT_TRUE(AudioClip::FromMidi("t_scene_song", s.Write("tt_scene_song"), song, err)) << err;
+    ASSERT_TRUE(AudioClip::FromMidi("t_scene_song", OneNote(60, 0, 1920).Write("tt_scene_song"), song, err)) << err;
     ClipRegistry::Default().Add(std::move(song));
     Content content;
     content.AddSceneText("Band", R"({"objects": [{"name": "Music", "components": [
@@ -300,11 +298,9 @@ TEST(SongPlayback, TheSongSynthesizerLivesOnlyWhileAScenePlaysSongs) {
 // before the song's synthesizer (its own copy) loads: the two are never held at once.
 TEST(SongPlayback, ASongsSynthesizerLoadsAfterTheClipsWhoseSoundFontGoesFirst) {
     if (!HaveSoundFont()) GTEST_SKIP() << "no soundfont";
-    Smf s;
-    s.Track().Ev(0, {0xC0, 0}).Ev(0, {0x90, 60, 100}).Ev(1920, {0x80, 60, 0});
     AudioClip song;
     std::string err;
-    ASSERT_TRUE(AudioClip::FromMidi("t_queued_song", s.Write("tt_queued_song"), song, err)) << err;
+    ASSERT_TRUE(AudioClip::FromMidi("t_queued_song", OneNote(60, 0, 1920).Write("tt_queued_song"), song, err)) << err;
     SynthRecipe recipe;
     ASSERT_TRUE(ParseRecipe(ParseJson(R"({"instrument": "marimba", "note": "E5", "length": 0.2})"), recipe, err, "t"))
         << err;
