@@ -20,6 +20,9 @@ extern char** environ;
 #include "backends/sdl/Png.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/ClipRegistry.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Memory.h"
 #include "engine/core/Screen.h"
@@ -547,6 +550,27 @@ void DesktopApp::Present() {
         enteredScene_ = false;
     }
     release_.Tick(now);
+    if (Log::verbose() && now >= nextMemoryReport_) {
+        reportMemory();
+        nextMemoryReport_ = now + std::chrono::seconds(5);
+    }
+}
+
+void DesktopApp::reportMemory() const {
+    auto mib = [](size_t bytes) {
+        char s[16];
+        std::snprintf(s, sizeof s, "%.1f", static_cast<double>(bytes) / (1 << 20));
+        return std::string(s);
+    };
+    std::string textures = "none";
+    if (drawer_) {
+        const SdlRenderer::Stats st = drawer_->stats();
+        textures = mib(st.cachedBytes) + " MiB (" + std::to_string(st.cachedTextures) + "; " + mib(st.drawnBytes) +
+                   " drawn by the last frame) and backdrop " + mib(st.backdropBytes);
+    }
+    Log::info("memory: ", HeapReport(), "; textures ", textures, "; clips ", mib(ClipRegistry::Default().Bytes()),
+              " MiB; soundfont for clips ", Synth::Shared().Loaded() ? "held" : "not held", ", for songs ",
+              Audio::mixer().SongBytes() ? "held" : "not held");
 }
 
 std::vector<uint32_t> DesktopApp::ReadPixels() const {

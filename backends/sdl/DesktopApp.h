@@ -102,6 +102,8 @@ private:
     std::string shownScene_;         // the scene the last Draw showed
     bool enteredScene_ = false;      // and it was new there: Present then drops the last one's textures
     FreedMemoryRelease release_;     // after the frames in between
+    std::chrono::steady_clock::time_point nextMemoryReport_{};  // --verbose: what holds the memory, every few seconds
+    void reportMemory() const;
     FrameTimes times_;
 };
 

@@ -486,8 +486,20 @@ void SdlRenderer::ClearCache() {
 }
 
 SdlRenderer::Stats SdlRenderer::stats() const {
-    return {spriteRasters_, textRasters_, bytes_, sprites_.size() + texts_.size() + composed_.size() + turned_.size(),
-            preparedRasters_, preparedTexts_};
+    size_t drawn = 0;
+    auto add = [&](const auto& map) {
+        for (const auto& [_, e] : map)
+            if (e.lastUsed == frame_) drawn += e.bytes;
+    };
+    add(sprites_), add(texts_), add(composed_), add(turned_);
+    return {spriteRasters_,
+            textRasters_,
+            bytes_,
+            sprites_.size() + texts_.size() + composed_.size() + turned_.size(),
+            preparedRasters_,
+            preparedTexts_,
+            drawn,
+            backdrop_ ? static_cast<size_t>(backdropW_) * backdropH_ * 4 : 0};
 }
 
 SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void(uint32_t*, int)>& paint,

@@ -110,6 +110,8 @@ public:
         size_t cachedTextures = 0;
         int preparedRasters = 0;  // sprite textures copied from a raster made ahead (Prepare)
         int preparedTexts = 0;    // text textures from a raster made ahead (Prepare withTexts)
+        size_t drawnBytes = 0;     // of cachedBytes, what the last frame drew
+        size_t backdropBytes = 0;  // the screen-sized picture of what lies under the changes
     };
     Stats stats() const;
 

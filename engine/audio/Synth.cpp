@@ -423,7 +423,6 @@ bool Synth::Load() {
 }
 
 bool Synth::Loaded() const {
-    std::lock_guard lock(mu_);
     return sfont_ >= 0;
 }
 

@@ -13,6 +13,7 @@
 //    "start": 0, "length": 0.12, "attack": 0.005, "release": 0.08, "gain": 0.3}
 // A note without "start" follows the previous note. The clip lasts until the last note ends
 // plus the tail, so its length is known from the recipe alone, before anything is rendered.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -125,7 +126,7 @@ private:
     const FluidSynthLibrary* fl_ = nullptr;  // set with synth_
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
-    int sfont_ = -1;
+    std::atomic<int> sfont_{-1};  // read without the lock by Loaded
 };
 
 // Adds a generated tone part into out (interleaved stereo, at least part.end long).

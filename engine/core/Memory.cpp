@@ -1,5 +1,6 @@
 #include "engine/core/Memory.h"
 
+#include <cstdio>
 #include <cstdlib>  // defines __GLIBC__ with the C library's version macros
 
 #if defined(__GLIBC__)
@@ -25,6 +26,18 @@ void TuneAllocator() {
 void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+std::string HeapReport() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    char out[96];
+    std::snprintf(out, sizeof out, "heaps %.1f MiB in use (%.1f free inside)",
+                  static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20), static_cast<double>(m.fordblks) / (1 << 20));
+    return out;
+#else
+    return "heaps: not known here";
 #endif
 }
 

@@ -3,6 +3,7 @@
 // pages of their own that go back to the system when freed, and what a scene change frees
 // inside the heap is handed back instead of lingering.
 #include <chrono>
+#include <string>
 
 namespace tt {
 
@@ -13,6 +14,9 @@ void TuneAllocator();
 // Returns the free pages the allocator still holds to the system (after a scene change, or
 // when the soundfont is let go).
 void ReleaseFreedMemory();
+// The heaps in MiB, for a log line: "heaps 31.2 MiB in use (2.1 free inside)"; blocks with pages
+// of their own (textures, sample buffers) count as in use.
+std::string HeapReport();
 
 // ReleaseFreedMemory at most once every `interval`, for a loop that calls it each frame: what
 // frames, taps and loading free between scene changes (freed blocks the heap keeps, touched
