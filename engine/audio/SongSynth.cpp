@@ -114,9 +114,8 @@ void SongSynth::Send(int slot, const MidiEvent& e) {
 void SongSynth::Pin(SoundFontPreset p) {
     if (!Loaded()) return;
     if (std::find(pinned_.begin(), pinned_.end(), p) != pinned_.end()) return;
-    if (pinned_.size() >= static_cast<size_t>(16 * kSlots)) return;
-    const int sfont = sounds_.Need(p);
-    if (sfont < 0) return;  // the soundfont has no such preset
+    const int sfont = sounds_.Need(p);  // loaded (Send finds it) even when no pin channel is left
+    if (sfont < 0 || pinned_.size() >= static_cast<size_t>(16 * kSlots)) return;  // < 0: no such preset
     const int ch = 16 * kSlots + static_cast<int>(pinned_.size());
     if (p.bank == 128) fl_->fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
     if (fl_->fluid_synth_program_select(synth_, ch, sfont, p.bank, p.program) == FLUID_OK) pinned_.push_back(p);
