@@ -1,6 +1,8 @@
 // The photo button on the category screen when the picture cannot be saved (a full disk, a
 // folder that cannot be written): the note says so for a moment, nothing flashes or clicks, and
 // the next photo that saves gets its flash and thumbnail as usual.
+#include <filesystem>
+
 #include "app_fixture.h"
 #include "engine/audio/AudioSource.h"
 #include "backends/sdl/Png.h"
@@ -51,6 +53,9 @@ TEST_F(ShareTest, TheThumbnailLetsGoOfItsPictureWhenItHides) {
     Image screen;
     screen.w = 64, screen.h = 40;
     screen.rgba.assign(static_cast<size_t>(screen.w) * screen.h * 4, 200);
+    const std::string dir = (std::filesystem::temp_directory_path() / "tt-share-test").string();
+    std::filesystem::remove_all(dir);
+    Platform::SetDataDir(dir);
     Platform::SetCapturer([&](const std::string& path) { return SavePng(path, screen); });
 
     share->Share();
@@ -70,4 +75,6 @@ TEST_F(ShareTest, TheThumbnailLetsGoOfItsPictureWhenItHides) {
     Frames(1);
     ASSERT_TRUE(picture->sprite && picture->sprite->pixels);
     Platform::SetCapturer(nullptr);
+    Platform::SetDataDir(".");
+    std::filesystem::remove_all(dir);
 }
