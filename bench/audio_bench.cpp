@@ -1,6 +1,7 @@
 // Sound costs: loading the soundfont, rendering clips, one device callback of mixing, starting
 // a song, and the audio memory the application's scenes hold.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "engine/audio/ClipRegistry.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SongSynth.h"
+#include "engine/audio/SoundFontSubset.h"
 #include "engine/audio/Synth.h"
 
 namespace {
@@ -52,11 +54,62 @@ void BM_SoundFontLoad(benchmark::State& state) {
         tt::SongSynth synth;
         benchmark::DoNotOptimize(synth.Load(path, tt::AudioRate()));
         if (state.range(1))
-            for (int program : {0, 9, 10, 73, 24, 56, 48}) synth.Pin(program, false);
-        if (state.range(1)) synth.Pin(0, true);
+            for (int program : {0, 9, 10, 73, 24, 56, 48}) synth.Pin({0, program});
+        if (state.range(1)) synth.Pin({128, 0});
     }
 }
 BENCHMARK(BM_SoundFontLoad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+double HeapMiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The heap one synthesizer holds for the soundfont (TimGM6mb) once the application's content
+// is known: after loading it ("loaded"), then with every preset the content plays pinned, their
+// samples in ("pinned"). Arg 1 loads the whole soundfont instead of the content's presets (a
+// copy with a chunk after its preset data, which the subset reader leaves whole). The time is
+// the load and the pins.
+void BM_SoundFontHeap(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string path = kSoundFonts[0];
+    if (!fs::exists(path)) {
+        state.SkipWithError("not installed");
+        return;
+    }
+    tt::AppOptions opt;
+    opt.dataDir = (fs::temp_directory_path() / "tt_bench_soundfont_heap").string();
+    opt.freshData = true;
+    tt::Process process(opt);  // its content names the presets wanted
+    if (state.range(0)) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
+        const char junk[8] = {'J', 'U', 'N', 'K', 0, 0, 0, 0};
+        b.insert(b.end(), junk, junk + 8);
+        const uint32_t riff = static_cast<uint32_t>(b.size() - 8);
+        for (int i = 0; i < 4; ++i) b[4 + static_cast<size_t>(i)] = static_cast<char>(riff >> (8 * i));
+        path = (fs::temp_directory_path() / "tt_bench_whole.sf2").string();
+        std::ofstream(path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+    }
+    const auto wanted = tt::PresetSoundFont::Wanted();
+    double loaded = 0, pinned = 0;
+    for (auto _ : state) {
+        const double before = HeapMiB();
+        {
+            tt::SongSynth synth;
+            synth.Load(path, tt::AudioRate());
+            loaded = HeapMiB() - before;
+            for (const auto& p : wanted) synth.Pin(p);
+            pinned = HeapMiB() - before;
+            state.SetLabel(synth.Describe());
+        }
+    }
+    state.counters["loaded_MiB"] = loaded;
+    state.counters["pinned_MiB"] = pinned;
+    state.counters["presets"] = static_cast<double>(wanted.size());
+    process.End();
+}
+BENCHMARK(BM_SoundFontHeap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RenderOneSecondNote(benchmark::State& state) {
     const tt::SynthRecipe note = Recipe(R"({"instrument": "acoustic_grand_piano", "note": "C4", "length": 0.7, "tail": 0.3})");

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -17,6 +18,8 @@ namespace tt {
 namespace {
 constexpr float kFlashFade = 0.35f;
 
+constexpr const char* kPictureSprite = "ShareScreenshot.picture";
+
 // The saved file as a sprite; one sprite name, replaced by every new picture.
 const Sprite* PictureSprite(const std::string& path) {
     std::string err;
@@ -26,7 +29,7 @@ const Sprite* PictureSprite(const std::string& path) {
         return nullptr;
     }
     Sprite s;
-    s.name = "ShareScreenshot.picture";
+    s.name = kPictureSprite;
     s.shape = SpriteShape::Png;
     s.pngPath = path;
     s.size = {static_cast<float>(img->w), static_cast<float>(img->h)};
@@ -68,7 +71,10 @@ Sequence ShareScreenshot::ShowSaved() {
     }
     if (AudioSource* s = shutter.get()) s->Play();
     if (UIImage* img = picture.get())
-        if (const Sprite* pic = PictureSprite(lastPath)) img->sprite = pic;
+        if (const Sprite* pic = PictureSprite(lastPath)) {
+            img->sprite = pic;
+            holdsPicture_ = true;
+        }
     if (GameObject* t = thumbnail.get()) {
         t->SetActive(true);
         t->localScale = {0.6f, 0.6f, 1};
@@ -76,7 +82,21 @@ Sequence ShareScreenshot::ShowSaved() {
     }
     co_await Wait(showFor);
     Hide(thumbnail);
+    ForgetPicture();
 }
+
+void ShareScreenshot::ForgetPicture() {
+    if (!std::exchange(holdsPicture_, false)) return;
+    if (UIImage* img = picture.get())
+        if (img->sprite && img->sprite->name == kPictureSprite) img->sprite = nullptr;
+    // The registry keeps the name with no pixels: a whole screen's worth (4 MB at 1280x800)
+    // would otherwise stay for the rest of the run.
+    Sprite empty;
+    empty.name = kPictureSprite;
+    SpriteRegistry::global().Add(std::move(empty));
+}
+
+void ShareScreenshot::OnDestroy() { ForgetPicture(); }
 
 Sequence ShareScreenshot::ShowFailed() {
     Hide(flash);

@@ -2,7 +2,8 @@
 // The share button: saves a picture of the screen as a PNG in the application's data folder and
 // answers at once, so a tap is never met with nothing: a white flash, the shutter and a small
 // thumbnail of the picture for a moment, or, when the picture could not be saved, a note saying
-// so. Sharing it onwards is the platform's business and does nothing here.
+// so. Sharing it onwards is the platform's business and does nothing here. The picture is held
+// only while the thumbnail shows.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -27,11 +28,15 @@ public:
     int saved = 0;
 
     void Share();
+    void OnDestroy() override;
     static void Reflect(Reflector<ShareScreenshot>& r);
 
 private:
     Sequence ShowSaved();
     Sequence ShowFailed();
+    // The thumbnail is gone: its picture lets go of the saved screen's pixels.
+    void ForgetPicture();
+    bool holdsPicture_ = false;
 };
 
 }  // namespace tt

@@ -122,6 +122,15 @@ Pcm Pcm::FromFloat(const std::vector<float>& in) {
 
 int64_t AudioClip::Frames() const { return std::llround(length * AudioRate()); }
 
+std::vector<SoundFontPreset> AudioClip::Presets() const {
+    if (song) return song->Presets();
+    std::vector<SoundFontPreset> out;
+    if (recipe)
+        for (auto& p : recipe->parts)
+            if (p.kind == SynthPart::Kind::Instrument) out.push_back(SoundFontPreset::Of(p.program, p.drums));
+    return out;
+}
+
 AudioClip::Samples AudioClip::Data() const {
     std::lock_guard lock(DataMutex());
     if (data_ || song || !Synth::RenderingEnabled()) return data_;

@@ -47,6 +47,8 @@ struct AudioClip {
     // Where a looping voice starts over: the song's musical end, or the clip's end.
     double LoopEnd() const { return song ? song->end : length; }
     bool IsSong() const { return song != nullptr; }
+    // The soundfont presets it plays (a recipe's instruments, a song's programs).
+    std::vector<SoundFontPreset> Presets() const;
 
     // Renders a recipe (or reads the file again) the first time; thread-safe. Null for songs and
     // while rendering is switched off: the clip then mixes as silence of its length. May be

@@ -77,6 +77,7 @@ std::string ClipRegistry::NormalizeName(std::string_view s) {
 
 AudioClip* ClipRegistry::Add(AudioClip clip) {
     Audio::WaitWarm();  // nothing may be loading a clip while it is replaced
+    PresetSoundFont::Want(clip.Presets());  // the synthesizers load these of their soundfont
     auto& slot = clips_[clip.name];
     if (slot) *slot = std::move(clip);
     else slot = std::make_unique<AudioClip>(std::move(clip));

@@ -16,7 +16,9 @@ namespace tt {
     X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_all_notes_off)              \
     X(fluid_synth_program_select) X(fluid_synth_set_channel_type) X(fluid_synth_noteon)                 \
     X(fluid_synth_noteoff) X(fluid_synth_cc) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)  \
-    X(fluid_synth_write_float) X(fluid_synth_process)
+    X(fluid_synth_write_float) X(fluid_synth_process) X(new_fluid_defsfloader) X(fluid_sfloader_set_callbacks)  \
+    X(fluid_synth_add_sfloader) X(fluid_synth_get_sfont_by_id) X(fluid_sfont_iteration_start)                 \
+    X(fluid_sfont_iteration_next)
 
 struct FluidSynthLibrary {
 #define TT_FLUIDSYNTH_MEMBER(name) decltype(&::name) name = nullptr;

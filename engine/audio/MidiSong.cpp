@@ -186,4 +186,16 @@ int MidiSong::ProgramOf(int channel) const {
     return 0;
 }
 
+std::vector<SoundFontPreset> MidiSong::Presets() const {
+    std::vector<SoundFontPreset> out;
+    auto add = [&](SoundFontPreset p) {
+        if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    };
+    for (auto& e : events)
+        if (e.kind() == 0xC0) add(SoundFontPreset::Of(e.data1, e.channel() == 9));
+    for (int c = 0; c < 16; ++c)
+        if (channels & (1u << c)) add(SoundFontPreset::Of(0, c == 9));
+    return out;
+}
+
 }  // namespace tt

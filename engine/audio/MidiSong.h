@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SoundFontSubset.h"
+
 namespace tt {
 
 struct MidiEvent {
@@ -38,6 +40,9 @@ struct MidiSong {
     std::vector<Note> NotesOf(int channel) const;
     // The program (0..127) a channel starts with; 0 when the file sets none.
     int ProgramOf(int channel) const;
+    // Every preset the song selects: each program change's, and program 0 of each channel that
+    // plays notes (what it starts with); channel 10 (9 here) chooses drum kits.
+    std::vector<SoundFontPreset> Presets() const;
 };
 
 }  // namespace tt

@@ -54,10 +54,7 @@ void Mixer::PrepareSong(const AudioClip& clip) {
     if (!clip.song || !Synth::RenderingEnabled()) return;  // unheard: it only keeps time
     LoadSongSynth();
     std::lock_guard lock(mu_);
-    for (auto& e : clip.song->events)
-        if (e.kind() == 0xC0) songs_->Pin(e.data1, e.channel() == 9);
-    for (int c = 0; c < 16; ++c)
-        if (clip.song->channels & (1u << c)) songs_->Pin(0, c == 9);
+    for (const SoundFontPreset& p : clip.song->Presets()) songs_->Pin(p);
 }
 
 int Mixer::Play(const AudioClip* clip, float volume, bool loop, float pan, bool waitIfUnready) {

@@ -23,6 +23,7 @@ bool SongSynth::Load(const std::string& soundFont, int rate) {
     if (settings_) fl_->delete_fluid_settings(settings_);
     synth_ = nullptr;
     settings_ = nullptr;
+    sounds_.Clear();
     sfont_ = -1;
     pinned_.clear();
     path_ = soundFont;
@@ -45,7 +46,7 @@ bool SongSynth::Load(const std::string& soundFont, int rate) {
     fl_->fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // the mixer's lock guards it
     fl_->fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = fl_->new_fluid_synth(settings_);
-    sfont_ = synth_ ? fl_->fluid_synth_sfload(synth_, soundFont.c_str(), 1) : FLUID_FAILED;
+    sfont_ = synth_ ? sounds_.Load(*fl_, settings_, synth_, soundFont) : FLUID_FAILED;
     if (sfont_ < 0) {
         sfont_ = -1;
         return false;
@@ -61,7 +62,8 @@ void SongSynth::ResetSlot(int slot) {
         fl_->fluid_synth_all_sounds_off(synth_, ch);
         fl_->fluid_synth_cc(synth_, ch, 121, 0);  // reset controllers
         fl_->fluid_synth_set_channel_type(synth_, ch, c == 9 ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
-        fl_->fluid_synth_program_select(synth_, ch, sfont_, c == 9 ? 128 : 0, 0);
+        const SoundFontPreset p = SoundFontPreset::Of(0, c == 9);
+        fl_->fluid_synth_program_select(synth_, ch, sounds_.Sfont(p), p.bank, p.program);
     }
 }
 
@@ -97,21 +99,26 @@ void SongSynth::Send(int slot, const MidiEvent& e) {
             // Bank selects would leave the loaded soundfont's General MIDI set; drums stay drums.
             if (e.data1 != 0 && e.data1 != 32) fl_->fluid_synth_cc(synth_, ch, e.data1, e.data2);
             break;
-        case 0xC0: fl_->fluid_synth_program_select(synth_, ch, sfont_, e.channel() == 9 ? 128 : 0, e.data1); break;
+        case 0xC0: {
+            // Pinned when the song was prepared: no loading here, in the audio callback.
+            const SoundFontPreset p = SoundFontPreset::Of(e.data1, e.channel() == 9);
+            fl_->fluid_synth_program_select(synth_, ch, sounds_.Sfont(p), p.bank, p.program);
+            break;
+        }
         case 0xD0: fl_->fluid_synth_channel_pressure(synth_, ch, e.data1); break;
         case 0xE0: fl_->fluid_synth_pitch_bend(synth_, ch, e.data1 | e.data2 << 7); break;
         default: break;
     }
 }
 
-void SongSynth::Pin(int program, bool drums) {
+void SongSynth::Pin(SoundFontPreset p) {
     if (!Loaded()) return;
-    const int key = (drums ? 128 : 0) * 128 + program;
-    if (std::find(pinned_.begin(), pinned_.end(), key) != pinned_.end()) return;
-    if (pinned_.size() >= static_cast<size_t>(16 * kSlots)) return;
+    if (std::find(pinned_.begin(), pinned_.end(), p) != pinned_.end()) return;
+    const int sfont = sounds_.Need(p);  // loaded (Send finds it) even when no pin channel is left
+    if (sfont < 0 || pinned_.size() >= static_cast<size_t>(16 * kSlots)) return;  // < 0: no such preset
     const int ch = 16 * kSlots + static_cast<int>(pinned_.size());
-    if (drums) fl_->fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
-    if (fl_->fluid_synth_program_select(synth_, ch, sfont_, drums ? 128 : 0, program) == FLUID_OK) pinned_.push_back(key);
+    if (p.bank == 128) fl_->fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
+    if (fl_->fluid_synth_program_select(synth_, ch, sfont, p.bank, p.program) == FLUID_OK) pinned_.push_back(p);
 }
 
 void SongSynth::NotesOff(int slot) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/MidiSong.h"
+#include "engine/audio/SoundFontSubset.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -39,9 +40,9 @@ public:
     void Send(int slot, const MidiEvent& e);
     void NotesOff(int slot);   // notes end with their natural release
     void SoundsOff(int slot);  // at once (use when the slot's gain is already zero)
-    // Keeps an instrument's samples loaded (they load when first chosen, which must not happen
-    // in the audio callback). program 0..127; drums: the drum kit of that number.
-    void Pin(int program, bool drums);
+    // Keeps a preset's samples loaded (they load when first chosen, which must not happen in
+    // the audio callback); a preset the soundfont's loaded pieces lack loads here too.
+    void Pin(SoundFontPreset preset);
     int SlotsInUse() const;
 
     // Renders `frames` (<= kMaxBlock) into every slot's buffers, from frame 0.
@@ -49,6 +50,7 @@ public:
     const float* Left(int slot) const { return buf_[slot * 2].data(); }
     const float* Right(int slot) const { return buf_[slot * 2 + 1].data(); }
     size_t Bytes() const;  // buffers held
+    std::string Describe() const { return sounds_.Describe(); }  // which presets are loaded
 
 private:
     int Channel(int slot, int channel) const { return slot + kSlots * channel; }
@@ -57,10 +59,11 @@ private:
     const FluidSynthLibrary* fl_ = nullptr;  // set with synth_
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
-    int sfont_ = -1;
+    PresetSoundFont sounds_;  // the presets loaded into synth_
+    int sfont_ = -1;          // its first piece
     std::string path_;
     bool used_[kSlots] = {};
-    std::vector<int> pinned_;  // bank * 128 + program, by pin channel
+    std::vector<SoundFontPreset> pinned_;  // by pin channel
     std::vector<float> buf_[kSlots * 2];
 };
 

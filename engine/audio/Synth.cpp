@@ -412,6 +412,7 @@ void Synth::UnloadLocked() {
     if (settings_) fl_->delete_fluid_settings(settings_);
     synth_ = nullptr;
     settings_ = nullptr;
+    sounds_.Clear();
     sfont_ = -1;
     tried_ = false;
     error_.clear();
@@ -429,6 +430,11 @@ bool Synth::Loaded() const {
 std::string Synth::LastError() const {
     std::lock_guard lock(mu_);
     return error_;
+}
+
+std::string Synth::Describe() const {
+    std::lock_guard lock(mu_);
+    return sounds_.Describe();
 }
 
 bool Synth::LoadLocked() {
@@ -453,7 +459,7 @@ bool Synth::LoadLocked() {
     fl_->fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fl_->fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // our mutex guards it
     synth_ = fl_->new_fluid_synth(settings_);
-    sfont_ = synth_ ? fl_->fluid_synth_sfload(synth_, path_.c_str(), 1) : FLUID_FAILED;
+    sfont_ = synth_ ? sounds_.Load(*fl_, settings_, synth_, path_) : FLUID_FAILED;
     if (sfont_ < 0) {
         error_ = "soundfont " + path_ + " could not be read; instrument sounds will be silent (reinstall it with: apt-get install --reinstall timgm6mb-soundfont)";
         Log::error("audio: ", error_);
@@ -481,9 +487,12 @@ void Synth::RenderInstrument(const SynthPart& part, std::vector<float>& out) {
     fl_->fluid_synth_system_reset(synth_);
     fl_->fluid_synth_all_sounds_off(synth_, -1);
     const int chan = part.drums ? 9 : 0;
-    if (fl_->fluid_synth_program_select(synth_, chan, sfont_, part.drums ? 128 : 0, part.program) != FLUID_OK &&
-        fl_->fluid_synth_program_select(synth_, chan, sfont_, part.drums ? 128 : 0, 0) != FLUID_OK)
-        return;
+    auto select = [&](int program) {
+        const SoundFontPreset p = SoundFontPreset::Of(program, part.drums);
+        const int sfont = sounds_.Need(p);
+        return sfont >= 0 && fl_->fluid_synth_program_select(synth_, chan, sfont, p.bank, p.program) == FLUID_OK;
+    };
+    if (!select(part.program) && !select(0)) return;
 
     struct Event {
         int64_t frame;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/SoundFontSubset.h"
 #include "engine/core/Value.h"
 
 struct _fluid_hashtable_t;
@@ -109,6 +110,8 @@ public:
     bool Loaded() const;
     // Why the soundfont could not be used; empty when it could.
     std::string LastError() const;
+    // Which of its presets are loaded (PresetSoundFont::Describe).
+    std::string Describe() const;
 
     // frames = round(recipe.length * 48000), interleaved stereo. Without the soundfont the
     // instrument parts are silent; the result always has the recipe's length.
@@ -126,7 +129,8 @@ private:
     const FluidSynthLibrary* fl_ = nullptr;  // set with synth_
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
-    std::atomic<int> sfont_{-1};  // read without the lock by Loaded
+    PresetSoundFont sounds_;      // the presets loaded into synth_
+    std::atomic<int> sfont_{-1};  // its first piece; read without the lock by Loaded
 };
 
 // Adds a generated tone part into out (interleaved stereo, at least part.end long).

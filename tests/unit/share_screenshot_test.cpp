@@ -1,8 +1,14 @@
 // The photo button on the category screen when the picture cannot be saved (a full disk, a
 // folder that cannot be written): the note says so for a moment, nothing flashes or clicks, and
 // the next photo that saves gets its flash and thumbnail as usual.
+#include <filesystem>
+
 #include "app_fixture.h"
 #include "engine/audio/AudioSource.h"
+#include "backends/sdl/Png.h"
+#include "engine/render/Raster.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 #include "kit/ShareScreenshot.h"
 
 using namespace tt;
@@ -35,4 +41,40 @@ TEST_F(ShareTest, AFailedSaveSaysSoAndTheNextOneStillAnswers) {
     EXPECT_TRUE(Find("PhotoAnswer/Thumbnail")->activeSelf());
     EXPECT_FALSE(Find("PhotoAnswer/FailedNote")->activeSelf());
     Platform::SetCapturer(nullptr);
+}
+
+// A saved picture is held (a whole screen of pixels) only while its thumbnail shows.
+TEST_F(ShareTest, TheThumbnailLetsGoOfItsPictureWhenItHides) {
+    LoadShippedContent();
+    ASSERT_TRUE(world.LoadSceneImmediate("SelectionScreenWithCards"));
+    Frames(2);
+    auto* share = Find("Controller")->GetComponent<ShareScreenshot>();
+    ASSERT_TRUE(share);
+    Image screen;
+    screen.w = 64, screen.h = 40;
+    screen.rgba.assign(static_cast<size_t>(screen.w) * screen.h * 4, 200);
+    const std::string dir = (std::filesystem::temp_directory_path() / "tt-share-test").string();
+    std::filesystem::remove_all(dir);
+    Platform::SetDataDir(dir);
+    Platform::SetCapturer([&](const std::string& path) { return SavePng(path, screen); });
+
+    share->Share();
+    Frames(1);
+    auto* picture = Find("PhotoAnswer/Thumbnail/Picture")->GetComponent<UIImage>();
+    ASSERT_TRUE(picture->sprite);
+    ASSERT_TRUE(picture->sprite->pixels);
+    EXPECT_EQ(picture->sprite->pixels->w, 64);
+    const Sprite* held = picture->sprite;
+
+    Seconds(share->showFor + 0.1);
+    EXPECT_FALSE(Find("PhotoAnswer/Thumbnail")->activeSelf());
+    EXPECT_EQ(picture->sprite, nullptr);
+    EXPECT_EQ(held->pixels, nullptr) << "the registry's picture keeps no pixels";
+
+    share->Share();  // the next photo shows its own picture again
+    Frames(1);
+    ASSERT_TRUE(picture->sprite && picture->sprite->pixels);
+    Platform::SetCapturer(nullptr);
+    Platform::SetDataDir(".");
+    std::filesystem::remove_all(dir);
 }
