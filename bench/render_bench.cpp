@@ -95,9 +95,12 @@ void BM_Frame300SpritesAnimated(benchmark::State& state) {
 BENCHMARK(BM_Frame300SpritesAnimated)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The window's way: only what changed since the last frame is drawn. A few sprites breathing
-// (a new size every frame) on the busy frame, drawn as changes, against the full frame above.
+// (a new size every frame) on the busy frame, drawn as changes, against the full frame above;
+// with a second argument of 1 the background reaches 100 pixels past every edge (so after 30
+// frames it keeps only the screen's part of its raster).
 void BM_FrameChangesOnly(benchmark::State& state) {
     Scene scene(0);
+    if (state.range(1)) scene.list.items[0].dst = {-100, -100, 1480, 1000};
     tt::OffscreenCanvas canvas(1280, 800);
     canvas.drawer().DrawChanges(scene.list);
     int animated = static_cast<int>(state.range(0));
@@ -116,8 +119,9 @@ void BM_FrameChangesOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(canvas.pixels());
     }
     state.counters["screen_share"] = static_cast<double>(area) / (1280.0 * 800.0) / static_cast<double>(frame);
+    state.counters["texture_MB"] = static_cast<double>(canvas.drawer().stats().cachedBytes) / 1e6;
 }
-BENCHMARK(BM_FrameChangesOnly)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameChangesOnly)->Args({0, 0})->Args({1, 0})->Args({5, 0})->Args({5, 1})->Unit(benchmark::kMillisecond);
 
 // The texture cache: a frame of 40 sprites all found in the cache (hit); one sprite at a size
 // never drawn before (miss: rasterize and upload); and, with no room beyond the frame's own

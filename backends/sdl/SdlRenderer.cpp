@@ -116,11 +116,12 @@ SDL_Rect OpaqueCore(const uint32_t* pixels, int w, int h, int pitch) {
     return {l, y0, r - l, y1 - y0};
 }
 
-// w x h pixels, `w` a row, into a texture's rows of `pitch` bytes.
-void CopyRows(const uint32_t* from, int w, int h, uint32_t* to, int pitch) {
+// w x h pixels, `w` a row (or rows of fromPitch bytes), into a texture's rows of `pitch` bytes.
+void CopyRows(const uint32_t* from, int w, int h, uint32_t* to, int pitch, int fromPitch = 0) {
+    const size_t in = fromPitch > 0 ? static_cast<size_t>(fromPitch) : static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(reinterpret_cast<uint8_t*>(to) + static_cast<size_t>(y) * pitch, from + static_cast<size_t>(y) * w,
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(reinterpret_cast<uint8_t*>(to) + static_cast<size_t>(y) * pitch,
+                    reinterpret_cast<const uint8_t*>(from) + y * in, static_cast<size_t>(w) * 4);
 }
 
 bool AllOpaque(const uint32_t* pixels, int w, int h, int pitch) {
@@ -195,9 +196,17 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
+long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
 bool Scrolled(const DrawItem& it) { return it.uvOffset.x != 0 || it.uvOffset.y != 0; }
 
 bool Turned(const DrawItem& it) { return DrawnAngle(it) != 0 || it.flipX || it.flipY; }
+
+// An upright sprite copied pixel for pixel from a raster of its own size.
+bool StraightCopy(const DrawItem& it, const SDL_Rect& r) {
+    return it.sprite && it.text.empty() && it.mask == MaskMode::None && !Turned(it) && !it.resized && !Scrolled(it) &&
+           it.fill == FillMethod::None && r.w > 0 && r.h > 0 && r.w <= kMaxRasterSide && r.h <= kMaxRasterSide;
+}
 bool Radial(const DrawItem& it) { return it.fill == FillMethod::Radial360 && it.fillAmount < 1; }
 bool Trimmed(const DrawItem& it) {
     return (it.fill == FillMethod::Horizontal || it.fill == FillMethod::Vertical) && it.fillAmount < 1;
@@ -589,6 +598,15 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
     auto it = sprites_.find(key);
     auto [id, w, h] = key;
     const Sprite& s = *item.sprite;
+    if (it != sprites_.end() && texture && it->second.held.w > 0) {
+        // Cut down to what the target showed (trimStill): whole again if this use needs more.
+        SDL_Rect need = neededPart(item, r, it->second);
+        if (need.w > 0 && need.h > 0 && !Contains(it->second.held, need)) {
+            destroy(it->second);
+            sprites_.erase(it);
+            it = sprites_.end();
+        }
+    }
     if (it == sprites_.end()) {
         ++spriteRasters_;
         std::vector<uint32_t> ahead = prep_.Take(id, w, h);  // made ahead, edges bled
@@ -687,21 +705,84 @@ void SdlRenderer::Draw(const DrawList& list) {
     itemBounds_.assign(list.items.size(), kUnmeasured);
     ++frame_;
     drawn_.reset();
+    setTarget(list);
     findCover(list);
     direct_ = outputSurface();
     drawRegion(list, nullptr);
     evict();
+    trimStill(list);
+}
+
+void SdlRenderer::setTarget(const DrawList& list) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r_, &w, &h) != 0) w = h = 0;
+    target_ = {0, 0, std::max(w, list.width), std::max(h, list.height)};
+}
+
+SDL_Rect SdlRenderer::neededPart(const DrawItem& it, const SDL_Rect& r, const Entry& e) const {
+    if (!StraightCopy(it, r) || e.w != r.w || e.h != r.h) return {0, 0, e.w, e.h};
+    return Intersect(SDL_Rect{0, 0, e.w, e.h}, SDL_Rect{target_.x - r.x, target_.y - r.y, target_.w, target_.h});
+}
+
+void SdlRenderer::trimStill(const DrawList& list) {
+    ++ticks_;
+    if (!software_) return;
+    for (size_t i = cover_; i < list.items.size(); ++i) {
+        const DrawItem& it = list.items[i];
+        if ((it.dst.w + 1) * (it.dst.h + 1) * 4 < kMinTrimBytes) continue;  // too small to matter
+        SDL_Rect r = PixelRect(it.dst);
+        if (Contains(target_, r) || !StraightCopy(it, r)) continue;
+        SDL_Rect keep = Intersect(r, target_);
+        if (static_cast<size_t>(Area(r) - Area(keep)) * 4 < kMinTrimBytes) continue;
+        auto found = sprites_.find(spriteKey(it, r));
+        if (found == sprites_.end()) continue;
+        Entry& e = found->second;
+        if (e.placed.x != r.x || e.placed.y != r.y) {
+            // Moved (or drawn in two places at once: then it never stays put).
+            e.placed = {r.x, r.y};
+            e.placedSince = ticks_;
+            continue;
+        }
+        if (ticks_ - e.placedSince >= kStillTicks && e.held.w == 0 && e.tex && !e.coreTex && e.pixels.empty() &&
+            e.lastUsed == frame_ && keep.w > 0 && keep.h > 0 && e.w == r.w && e.h == r.h)
+            trim(e, {keep.x - r.x, keep.y - r.y, keep.w, keep.h});
+    }
+}
+
+void SdlRenderer::trim(Entry& e, const SDL_Rect& keep) {
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, keep.w, keep.h);
+    void *from = nullptr, *to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    if (!t) return;
+    if (SDL_LockTexture(e.tex, &keep, &from, &fromPitch) != 0) {
+        SDL_DestroyTexture(t);
+        return;
+    }
+    if (SDL_LockTexture(t, nullptr, &to, &toPitch) != 0) {
+        SDL_UnlockTexture(e.tex);
+        SDL_DestroyTexture(t);
+        return;
+    }
+    CopyRows(static_cast<const uint32_t*>(from), keep.w, keep.h, static_cast<uint32_t*>(to), toPitch, fromPitch);
+    SDL_UnlockTexture(t);
+    SDL_UnlockTexture(e.tex);
+    SDL_SetTextureBlendMode(t, e.mode);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_DestroyTexture(e.tex);
+    e.tex = t;
+    e.held = keep;
+    const size_t freed = (static_cast<size_t>(e.w) * e.h - static_cast<size_t>(keep.w) * keep.h) * 4;
+    e.bytes -= freed;
+    bytes_ -= freed;
 }
 
 bool SdlRenderer::hidesAll(const DrawItem& it, const DrawList& list, bool make) {
     const SDL_Rect all{0, 0, list.width, list.height};
     SDL_Rect r = PixelRect(it.dst);
     if (all.w <= 0 || all.h <= 0 || !Contains(r, all) || (it.clip && !Contains(PixelRect(*it.clip), all))) return false;
-    if (!it.text.empty() || it.fill != FillMethod::None || Byte(it.tint.a) != 255 || it.mask != MaskMode::None ||
-        Scrolled(it) || it.resized)
-        return false;
-    if (!it.sprite) return it.angle == 0;  // a plain fill
-    if (Turned(it) || r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
+    if (Byte(it.tint.a) != 255) return false;
+    if (!it.sprite) return it.text.empty() && it.fill == FillMethod::None && it.angle == 0;  // a plain fill
+    if (!StraightCopy(it, r)) return false;
     Entry* e = nullptr;
     if (make) {
         e = spriteRaster(it, r, true);
@@ -713,8 +794,11 @@ bool SdlRenderer::hidesAll(const DrawItem& it, const DrawList& list, bool make) 
 }
 
 std::optional<size_t> SdlRenderer::coverOf(const DrawList& list, bool make) {
-    for (size_t i = list.items.size(); i-- > 0;)
+    for (size_t i = list.items.size(); i-- > 0;) {
+        const Rect& d = list.items[i].dst;
+        if (d.w + 1 < list.width || d.h + 1 < list.height) continue;  // too small, rounded as it may
         if (hidesAll(list.items[i], list, make)) return i;
+    }
     return std::nullopt;
 }
 
@@ -793,8 +877,6 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
-long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
-
 bool SameSize(const PixelSize& a, const PixelSize& b) { return a.w == b.w && a.h == b.h; }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
@@ -853,6 +935,7 @@ void MergeRects(std::vector<SDL_Rect>& rs) {
 
 std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     itemBounds_.assign(list.items.size(), kUnmeasured);
+    setTarget(list);
     findCover(list);
     SDL_Rect all{0, 0, list.width, list.height};
     bool full = !drawn_ || drawn_->width != list.width || drawn_->height != list.height ||
@@ -885,7 +968,10 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
         if (was.size() - wasFrom != now.size() - nowFrom) first = std::min(first, nowFrom + head);
         for (size_t i = wasFrom + head; i + tail < was.size(); ++i) add(bounds(was[i]));
         for (size_t j = nowFrom + head; j + tail < now.size(); ++j) add(boundsAt(list, j));
-        if (dirty.empty()) return {};
+        if (dirty.empty()) {
+            trimStill(list);
+            return {};
+        }
         full = !keepsPixels_;
         // A rectangle that cuts an item which cannot be cut exactly takes in the whole item.
         if (!full) MergeRects(dirty);
@@ -924,6 +1010,7 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
         for (size_t i = cover_; i < list.items.size(); ++i) touch(list.items[i], list);
     }
     evict();
+    trimStill(list);
     drawn_ = list;
     drawnCover_ = cover_;
     drawnCovered_ = covered_;
@@ -1118,15 +1205,16 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
         SDL_RenderCopy(r_, tex, &from, &to);
     };
     if (e.opaque) setMode(e, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect held = heldPart(e);  // what its texture holds (the rest falls off the target)
     if (direct_) {
-        SDL_Rect p = Intersect(src, e.visible);
+        SDL_Rect p = Intersect(Intersect(src, e.visible), held);
         if (p.w <= 0 || p.h <= 0 || copyOwn(e, p, {x + p.x - src.x, y + p.y - src.y, p.w, p.h}, {r, g, b, alpha}))
             return;
     }
     if (!e.tex && !giveTexture(e)) return;  // SDL draws it (into the backdrop): from a texture
     SDL_SetTextureColorMod(e.tex, r, g, b);
     SDL_SetTextureAlphaMod(e.tex, alpha);
-    if (!e.coreTex || alpha != 255) return piece(e.tex, {0, 0, e.w, e.h}, 0, 0);
+    if (!e.coreTex || alpha != 255) return piece(e.tex, held, held.x, held.y);
     // Opaque pixels come out the same copied or blended; copying them is many times faster,
     // so only the frame around the opaque core is blended.
     const SDL_Rect& c = e.core;
@@ -1171,9 +1259,11 @@ bool SdlRenderer::copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SD
     void* pixels = nullptr;
     int pitch = e.w * 4;
     SDL_RenderFlush(r_);  // what SDL has queued lies under this
+    const SDL_Rect held = heldPart(e);
+    const SDL_Rect inTexture{part.x - held.x, part.y - held.y, part.w, part.h};
     if (!e.tex)
         pixels = e.pixels.data() + static_cast<size_t>(part.y) * e.w + part.x;
-    else if (SDL_LockTexture(e.tex, &part, &pixels, &pitch) != 0)
+    else if (SDL_LockTexture(e.tex, &inTexture, &pixels, &pitch) != 0)
         return false;
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) + static_cast<size_t>(d.y) * direct_->pitch) + d.x;
     const auto* in = static_cast<const uint32_t*>(pixels);

@@ -17,6 +17,7 @@
 // renderer gives byte-identical pictures in a window and off screen.
 #include <SDL.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -132,9 +133,16 @@ private:
         // pixels (w a row, edges bled); a raster only ever resampled has no texture (tex null).
         std::vector<uint32_t> pixels;
         SDL_Point at{};  // a turned sprite's resampled texture: its place from the item's top-left
+        // A still picture reaching far outside the target keeps only the part of its raster the
+        // target shows (trimStill): the texture then holds the raster's pixels in `held` (raster
+        // coordinates; empty: all of them), while w, h, visible and core stay the whole raster's.
+        SDL_Rect held{};
+        SDL_Point placed{INT_MIN, INT_MIN};  // where trimStill last saw it, since which tick
+        uint64_t placedSince = 0;
         size_t bytes = 0;
         uint64_t lastUsed = 0;
     };
+    static SDL_Rect heldPart(const Entry& e) { return e.held.w > 0 ? e.held : SDL_Rect{0, 0, e.w, e.h}; }
     using SpriteKey = std::tuple<uint64_t, int, int>;  // sprite id, size class
     using TextKey = std::tuple<std::string, int, int, int>;    // text, pixel size, wrap width, align
 
@@ -176,6 +184,17 @@ private:
     // is rasterized, drawn or marked as used (its textures go by the budget, or with the scene).
     std::optional<size_t> coverOf(const DrawList& list, bool make);
     void findCover(const DrawList& list);  // cover_ and covered_ for the list about to be drawn
+    // A straight copy's raster reaching kMinTrimBytes or more outside the target, seen at the same
+    // place for kStillTicks draws in a row (frames drawn or found unchanged), keeps only what the
+    // target shows: those rows are copied out of its texture. spriteRaster makes it whole again
+    // (a raster anew) for a use that needs more of it.
+    void trimStill(const DrawList& list);
+    void trim(Entry& e, const SDL_Rect& keep);
+    static constexpr size_t kMinTrimBytes = 1u << 20;
+    static constexpr uint64_t kStillTicks = 30;
+    // The part of its raster an item draws from: for a straight copy the part on the target.
+    SDL_Rect neededPart(const DrawItem& it, const SDL_Rect& r, const Entry& e) const;
+    void setTarget(const DrawList& list);  // target_ for the list about to be drawn
     // The pixels an item can touch (its clip applied), and whether drawing it under a tighter
     // clip gives the same pixels as drawing it whole (straight copies and plain fills do;
     // scaling, turning and geometry may round differently).
@@ -258,6 +277,8 @@ private:
     // The frame's first drawn item (coverOf's, or 0), and whether it hides the clear.
     size_t cover_ = 0;
     bool covered_ = false;
+    SDL_Rect target_{};   // the pixels a frame can reach: the list's, and the output's if larger
+    uint64_t ticks_ = 0;  // draws asked for (Draw, DrawChanges), changed or not
     std::optional<DrawList> drawn_;  // what DrawChanges last drew
     size_t drawnCover_ = 0;  // its cover_ and covered_
     bool drawnCovered_ = false;

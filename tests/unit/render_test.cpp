@@ -788,6 +788,53 @@ TEST(Renderer, OnlyAnOpaqueStraightCopyOverTheWholeTargetHidesWhatLiesUnderIt) {
     }
 }
 
+// A still picture reaching far outside the window keeps only the part of its raster the window
+// shows once it has stayed put a while (drawn changed or unchanged): the pictures stay a full
+// draw's, through our own copies and SDL's (the backdrop), and once it moves it is rasterized
+// whole again and drawn where it now is.
+TEST(Renderer, AStillPictureOverflowingTheTargetKeepsOnlyWhatTheTargetShows) {
+    Sprite bg = MustParse(R"({"shape": "roundrect", "size": [900, 700], "radius": 40, "fill": "#7FD8FF",
+        "gradient": "#203080", "outline": "#FFFFFF", "outlineWidth": 12})");
+    Sprite card = MustParse(R"({"shape": "roundrect", "size": [90, 60], "radius": 12, "fill": "#FF5A5F"})");
+    Sprite buddy = MustParse(R"({"shape": "circle", "size": [40, 40], "fill": "#FFC93C", "eyes": true})");
+    auto frame = [&](float bgX, float cardX, float buddyX) {
+        return List(320, 240, {Item(&bg, {bgX, -200, 900, 700}), Item(&card, {cardX, 20, 90, 60}),
+                               Item(&card, {200, 160, 90, 60}), Item(&buddy, {buddyX, 100, 40, 40})});
+    };
+    const size_t cut = (900 * 700 - 320 * 240) * 4;
+    auto expectFullDraw = [&](OffscreenCanvas& c, const DrawList& list, const char* what) {
+        OffscreenCanvas full(320, 240);
+        full.Draw(list);
+        EXPECT_EQ(Differing(c, full), 0) << what;
+    };
+    OffscreenCanvas window(320, 240);
+    SdlRenderer& drawer = window.drawer();
+    drawer.DrawChanges(frame(-300, 20, 50));
+    const size_t whole = drawer.stats().cachedBytes;
+    for (int i = 1; i < 20; ++i) drawer.DrawChanges(frame(-300, 20, 50 + i));  // the backdrop holds it and the cards
+    for (int i = 0; i < 15; ++i) EXPECT_TRUE(drawer.DrawChanges(frame(-300, 20, 69)).empty());
+    EXPECT_EQ(whole - drawer.stats().cachedBytes, cut) << "cut down to the window's part";
+    EXPECT_EQ(drawer.stats().spriteRasters, 3);
+    DrawList list = frame(-300, 20, 75);
+    drawer.DrawChanges(list);  // from the backdrop made with the whole raster
+    expectFullDraw(window, list, "a change over it");
+    drawer.DrawChanges(frame(-300, 30, 75));  // under the backdrop's top: no backdrop now
+    list = frame(-300, 30, 80);
+    drawer.DrawChanges(list);  // a backdrop again, SDL drawing the cut-down raster into it
+    expectFullDraw(window, list, "the backdrop made from the part kept");
+    EXPECT_EQ(drawer.stats().spriteRasters, 3);
+    list = frame(-280, 30, 80);
+    drawer.DrawChanges(list);
+    EXPECT_EQ(drawer.stats().spriteRasters, 4) << "moved: rasterized whole again";
+    expectFullDraw(window, list, "moved");
+    // The same in whole draws (the headless runner's).
+    OffscreenCanvas headless(320, 240);
+    for (int i = 0; i < 31; ++i) headless.Draw(list);
+    EXPECT_EQ(headless.drawer().stats().spriteRasters, 3);
+    EXPECT_EQ(whole - headless.drawer().stats().cachedBytes, cut);
+    expectFullDraw(headless, list, "whole draws");
+}
+
 // A rig's frame: a part that moves by less than a pixel redraws nothing; an eyelid shown for a
 // blink (the list one item longer) and hidden again redraws only around it, and the picture is
 // a full draw's each time.
