@@ -10,7 +10,9 @@
 // renderer by our own resampling into a texture kept while the item stays put), so a swaying,
 // breathing character keeps one raster a part instead of one per frame. In the software renderer
 // a raster that is only resampled is kept as pixels in memory, without a texture. The cache is
-// bounded by bytes (a few screens' worth), least recently drawn first.
+// bounded by bytes (a few screens' worth), least recently drawn first. Nothing under an item that
+// hides the whole target is drawn, and a still picture reaching far past the target's edges keeps
+// only the part of its raster that the target shows.
 //
 // Every drawing decision (pixel rounding, raster sizes, blend modes) is made here from the item
 // alone, never from the target or from what earlier frames left in the cache, so the software
