@@ -190,6 +190,11 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 bool Scrolled(const DrawItem& it) { return it.uvOffset.x != 0 || it.uvOffset.y != 0; }
 
 bool Turned(const DrawItem& it) { return DrawnAngle(it) != 0 || it.flipX || it.flipY; }
@@ -397,7 +402,7 @@ void SdlRenderer::ReleaseUnused() {
 
 void SdlRenderer::EnterScene(const DrawList& first) {
     ++frame_;
-    for (const DrawItem& it : first.items) touch(it, first);
+    for (size_t i = coverOf(first, false).value_or(0); i < first.items.size(); ++i) touch(first.items[i], first);
     dropUnused();
     drawn_.reset();  // nothing of the last screen stays: drawn whole
 }
@@ -464,7 +469,7 @@ void SdlRenderer::makeBackdrop(const DrawList& list, size_t items) {
     SDL_Texture* target = SDL_GetRenderTarget(r_);
     if (SDL_SetRenderTarget(r_, backdrop_) != 0) return;
     SDL_Surface* out = std::exchange(direct_, nullptr);  // SDL alone draws into a texture
-    drawRegion(list, nullptr, 0, items);
+    drawRegion(list, nullptr, 0, cover_ + items);
     direct_ = out;
     SDL_SetRenderTarget(r_, target);
     backdropItems_ = items;
@@ -522,8 +527,8 @@ SdlRenderer::Entry SdlRenderer::makeEntry(int w, int h, const std::function<void
     e.visible = SdlRect(VisibleBox(pixels, w, h, pitch / 4));
     SDL_Rect c = ownCopies_ && !core ? SDL_Rect{} : OpaqueCore(pixels, w, h, pitch);
     e.opaque = ownCopies_ && !core ? AllOpaque(pixels, w, h, pitch) : c.w == w && c.h == h;
-    // Our copies need no copy of the core: it only says where a copy hides what lay under it.
-    if (ownCopies_) e.core = c;
+    // Where it hides what lies under it (our copies need no copy of it, and SDL's only of a small one).
+    e.core = c;
     // SDL copies rows of 16-byte multiples with non-temporal stores, which push the frame out
     // of the cache right before the blended rims read it back; an odd width keeps plain copies.
     if (c.w % 4 == 0) --c.w;
@@ -682,12 +687,44 @@ void SdlRenderer::Draw(const DrawList& list) {
     itemBounds_.assign(list.items.size(), kUnmeasured);
     ++frame_;
     drawn_.reset();
+    findCover(list);
     direct_ = outputSurface();
     drawRegion(list, nullptr);
     evict();
 }
 
-void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_t from, size_t to) {
+bool SdlRenderer::hidesAll(const DrawItem& it, const DrawList& list, bool make) {
+    const SDL_Rect all{0, 0, list.width, list.height};
+    SDL_Rect r = PixelRect(it.dst);
+    if (all.w <= 0 || all.h <= 0 || !Contains(r, all) || (it.clip && !Contains(PixelRect(*it.clip), all))) return false;
+    if (!it.text.empty() || it.fill != FillMethod::None || Byte(it.tint.a) != 255 || it.mask != MaskMode::None ||
+        Scrolled(it) || it.resized)
+        return false;
+    if (!it.sprite) return it.angle == 0;  // a plain fill
+    if (Turned(it) || r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
+    Entry* e = nullptr;
+    if (make) {
+        e = spriteRaster(it, r, true);
+    } else if (auto found = sprites_.find(spriteKey(it, r)); found != sprites_.end()) {
+        e = &found->second;
+    }
+    if (!e || e->w != r.w || e->h != r.h) return false;
+    return e->opaque || Contains({r.x + e->core.x, r.y + e->core.y, e->core.w, e->core.h}, all);
+}
+
+std::optional<size_t> SdlRenderer::coverOf(const DrawList& list, bool make) {
+    for (size_t i = list.items.size(); i-- > 0;)
+        if (hidesAll(list.items[i], list, make)) return i;
+    return std::nullopt;
+}
+
+void SdlRenderer::findCover(const DrawList& list) {
+    std::optional<size_t> c = coverOf(list, true);
+    cover_ = c.value_or(0);
+    covered_ = c.has_value();
+}
+
+void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_t backdrop, size_t to) {
     const SDL_Rect all{0, 0, list.width, list.height};
     region_ = region;
     SDL_RenderSetClipRect(r_, region);
@@ -695,7 +732,8 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_
     if (region) clip_ = *region;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     to = std::min(to, list.items.size());
-    if (from > 0) {
+    const size_t from = cover_ + backdrop;
+    if (backdrop > 0) {
         // The items below `from` are the backdrop's; where the first item drawn over them hides
         // them with its own opaque pixels they need not be copied.
         SDL_Rect hidden = region ? hiddenBy(list, from, *region) : SDL_Rect{};
@@ -710,7 +748,7 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_
             for (const SDL_Rect& a : around)
                 if (a.w > 0 && a.h > 0) SDL_RenderCopy(r_, backdrop_, &a, &a);
         }
-    } else if (!coversAll(list)) {
+    } else if (!covered_) {
         SDL_SetRenderDrawColor(r_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), Byte(list.clear.a));
         if (region)
             SDL_RenderFillRect(r_, region);  // a clear ignores the clip
@@ -718,7 +756,7 @@ void SdlRenderer::drawRegion(const DrawList& list, const SDL_Rect* region, size_
             SDL_RenderClear(r_);
     }
     for (auto& [rect, c] : list.viewportClears) {
-        if (from > 0) break;
+        if (backdrop > 0 || covered_) break;
         SDL_Rect px = PixelRect(rect);
         SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
         SDL_RenderFillRect(r_, &px);
@@ -753,11 +791,6 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r;
     SDL_UnionRect(&a, &b, &r);
     return r;
-}
-
-bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
 }
 
 long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
@@ -820,10 +853,11 @@ void MergeRects(std::vector<SDL_Rect>& rs) {
 
 std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
     itemBounds_.assign(list.items.size(), kUnmeasured);
+    findCover(list);
     SDL_Rect all{0, 0, list.width, list.height};
     bool full = !drawn_ || drawn_->width != list.width || drawn_->height != list.height ||
                 drawn_->clear != list.clear || drawn_->viewportClears != list.viewportClears ||
-                drawn_->masks != list.masks || drawn_->maskSets != list.maskSets;
+                drawn_->masks != list.masks || drawn_->maskSets != list.maskSets || drawnCovered_ != covered_;
     std::vector<SDL_Rect> dirty;
     auto add = [&](const SDL_Rect& r) {
         if (SDL_Rect in = Intersect(r, all); in.w > 0 && in.h > 0) dirty.push_back(in);
@@ -834,10 +868,12 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
         auto same = [&](size_t i, size_t j) {
             return SameDrawing(was[i], now[j]) && (!now[j].sprite || now[j].sprite->id == drawnIds_[i]);
         };
-        // Up to the first difference the lists are matched item by item, after it from their
-        // ends: an item shown or hidden (a blink's eyelid) shifts the ones above it.
-        size_t common = std::min(was.size(), now.size()), head = 0;
-        while (head < common && same(head, head)) ++head;
+        // The lists are compared from their covers up (what lies under a cover is none of the
+        // picture). Up to the first difference they are matched item by item, after it from
+        // their ends: an item shown or hidden (a blink's eyelid) shifts the ones above it.
+        const size_t wasFrom = drawnCover_, nowFrom = cover_;
+        size_t common = std::min(was.size() - wasFrom, now.size() - nowFrom), head = 0;
+        while (head < common && same(wasFrom + head, nowFrom + head)) ++head;
         size_t tail = common - head;
         for (size_t k = 0; k < tail; ++k) {
             size_t i = was.size() - 1 - k, j = now.size() - 1 - k;
@@ -846,16 +882,16 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
             add(bounds(was[i]));
             add(boundsAt(list, j));
         }
-        if (was.size() != now.size()) first = std::min(first, head);
-        for (size_t i = head; i + tail < was.size(); ++i) add(bounds(was[i]));
-        for (size_t j = head; j + tail < now.size(); ++j) add(boundsAt(list, j));
+        if (was.size() - wasFrom != now.size() - nowFrom) first = std::min(first, nowFrom + head);
+        for (size_t i = wasFrom + head; i + tail < was.size(); ++i) add(bounds(was[i]));
+        for (size_t j = nowFrom + head; j + tail < now.size(); ++j) add(boundsAt(list, j));
         if (dirty.empty()) return {};
         full = !keepsPixels_;
         // A rectangle that cuts an item which cannot be cut exactly takes in the whole item.
         if (!full) MergeRects(dirty);
         for (int round = 0; !full; ++round) {
             bool grown = false;
-            for (size_t i = 0; i < list.items.size(); ++i) {
+            for (size_t i = cover_; i < list.items.size(); ++i) {
                 if (cuttable(list.items[i])) continue;
                 SDL_Rect b = Intersect(boundsAt(list, i), all);
                 if (b.w <= 0 || b.h <= 0) continue;
@@ -881,14 +917,16 @@ std::vector<SDL_Rect> SdlRenderer::DrawChanges(const DrawList& list) {
         std::erase_if(dirty, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
         // What lies under every change is drawn once into the backdrop; the changed
         // rectangles start from a copy of it instead of redrawing those items.
-        if (first < backdropItems_) backdropItems_ = 0;
-        if (!backdropItems_ && first >= kMinBackdropItems) makeBackdrop(list, first);
+        if (first - cover_ < backdropItems_) backdropItems_ = 0;
+        if (!backdropItems_ && first - cover_ >= kMinBackdropItems) makeBackdrop(list, first - cover_);
         for (const SDL_Rect& r : dirty) drawRegion(list, &r, backdropItems_);
         // What is on screen but outside the changes is still in use.
-        for (const DrawItem& it : list.items) touch(it, list);
+        for (size_t i = cover_; i < list.items.size(); ++i) touch(list.items[i], list);
     }
     evict();
     drawn_ = list;
+    drawnCover_ = cover_;
+    drawnCovered_ = covered_;
     drawnIds_.clear();
     for (const DrawItem& it : list.items) drawnIds_.push_back(it.sprite ? it.sprite->id : 0);
     return dirty;
@@ -937,20 +975,6 @@ bool SdlRenderer::cuttable(const DrawItem& it) {
     SDL_Rect r = PixelRect(it.dst);
     if (Radial(it) || r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
     return resampled(it) || (!Turned(it) && !it.resized);  // drawResampled cuts exactly
-}
-
-// A full-screen opaque background makes clearing the frame wasted work (a screenful of writes).
-bool SdlRenderer::coversAll(const DrawList& list) {
-    if (!list.viewportClears.empty() || list.items.empty() || list.width <= 0 || list.height <= 0) return false;
-    const DrawItem& it = list.items.front();
-    SDL_Rect r = PixelRect(it.dst);
-    if (r.x > 0 || r.y > 0 || r.x + r.w < list.width || r.y + r.h < list.height) return false;
-    if (it.angle != 0 || it.clip || !it.text.empty() || it.fill != FillMethod::None || Byte(it.tint.a) != 255)
-        return false;
-    if (!it.sprite) return true;
-    if (r.w > kMaxRasterSide || r.h > kMaxRasterSide) return false;
-    Entry* e = spriteRaster(it, r, !resampled(it));
-    return e && e->opaque && e->w == r.w && e->h == r.h;
 }
 
 void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {

@@ -160,11 +160,22 @@ private:
     void destroy(Entry& e);
     void dropUnused();  // every texture the last frame did not draw
     void setClip(const std::optional<Rect>& clip);
-    // Draws items [from, to) of the list inside `region` only (everywhere when null); from > 0
-    // starts from the backdrop instead of the clear.
-    void drawRegion(const DrawList& list, const SDL_Rect* region, size_t from = 0, size_t to = SIZE_MAX);
-    // Draws the list's first `items` items into the backdrop.
+    // Draws the list's items from the cover's (cover_) up to `to` inside `region` only (everywhere
+    // when null); backdrop > 0: the backdrop holds that many of them, and drawing starts from a
+    // copy of it instead of the clear.
+    void drawRegion(const DrawList& list, const SDL_Rect* region, size_t backdrop = 0, size_t to = SIZE_MAX);
+    // Draws the list's first `items` items from the cover's into the backdrop.
     void makeBackdrop(const DrawList& list, size_t items);
+    // Whether the item hides the whole target with opaque pixels of its own: a plain fill, or an
+    // upright sprite copied straight at full alpha (any colour tint), not masked, scrolled or cut
+    // by a clip, whose raster's opaque core takes in the target. make: its raster may be made
+    // (asked only of an item that covers the target, which is drawn anyway); else only a raster
+    // in the cache counts.
+    bool hidesAll(const DrawItem& it, const DrawList& list, bool make);
+    // The topmost item that hides the whole target: nothing under it shows, so nothing under it
+    // is rasterized, drawn or marked as used (its textures go by the budget, or with the scene).
+    std::optional<size_t> coverOf(const DrawList& list, bool make);
+    void findCover(const DrawList& list);  // cover_ and covered_ for the list about to be drawn
     // The pixels an item can touch (its clip applied), and whether drawing it under a tighter
     // clip gives the same pixels as drawing it whole (straight copies and plain fills do;
     // scaling, turning and geometry may round differently).
@@ -172,7 +183,6 @@ private:
     // bounds of the list's item i, worked out once a frame (Draw and DrawChanges start afresh).
     const SDL_Rect& boundsAt(const DrawList& list, size_t i);
     bool cuttable(const DrawItem& it);
-    bool coversAll(const DrawList& list);
     void drawSolid(const DrawItem& it, const SDL_Rect& r);
     void drawSprite(const DrawItem& it, const SDL_Rect& r);
     // A turned or mirrored sprite in the software renderer: its raster resampled on the CPU
@@ -244,8 +254,13 @@ private:
     static constexpr size_t kMinBackdropItems = 3;
     SDL_Texture* backdrop_ = nullptr;
     int backdropW_ = 0, backdropH_ = 0;
-    size_t backdropItems_ = 0;  // how many it holds; 0: none
+    size_t backdropItems_ = 0;  // how many it holds, from the cover's up; 0: none
+    // The frame's first drawn item (coverOf's, or 0), and whether it hides the clear.
+    size_t cover_ = 0;
+    bool covered_ = false;
     std::optional<DrawList> drawn_;  // what DrawChanges last drew
+    size_t drawnCover_ = 0;  // its cover_ and covered_
+    bool drawnCovered_ = false;
     std::vector<uint64_t> drawnIds_;   // its sprites' ids (a sprite replaced in place keeps its address)
     static constexpr SDL_Rect kUnmeasured{0, 0, -1, -1};
     std::vector<SDL_Rect> itemBounds_;  // boundsAt's, for the list being drawn

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "backends/sdl/Png.h"
@@ -682,6 +683,107 @@ TEST(Renderer, AChangeOverAnOpaquePictureGivesTheFullPicture) {
             int differ = 0;
             for (int i = 0; i < 320 * 240; ++i) differ += (window.pixels()[i] & 0xFFFFFF) != (full.pixels()[i] & 0xFFFFFF);
             EXPECT_EQ(differ, 0) << "card alpha " << cardTint.a << ", turned " << turn;
+        }
+    }
+}
+
+int Differing(OffscreenCanvas& a, OffscreenCanvas& b) {
+    int differ = 0;
+    for (int i = 0; i < a.width() * a.height(); ++i) differ += (a.pixels()[i] & 0xFFFFFF) != (b.pixels()[i] & 0xFFFFFF);
+    return differ;
+}
+
+// A picture that hides the whole window (a backdrop larger than the screen, opaque) is where
+// drawing starts: what lies under it is neither rasterized nor drawn nor kept in use, so its
+// textures go by the budget; changes under it redraw nothing, and the picture is the one the
+// list draws without them, until the cover goes and they show again.
+TEST(Renderer, NothingUnderAPictureThatHidesTheWholeTargetIsDrawnOrKept) {
+    Sprite sky = MustParse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF"})");
+    Sprite stage = MustParse(R"({"shape": "ellipse", "size": [300, 200], "fill": "#C04000"})");
+    Sprite disco = MustParse(R"({"shape": "rect", "size": [64, 64], "fill": "#301060", "gradient": "#FF40C0"})");
+    Sprite buddy = MustParse(R"({"shape": "circle", "size": [40, 40], "fill": "#FFC93C", "eyes": true})");
+    const Rect discoAt{-31.4f, -20, 380, 280};
+    auto frame = [&](bool withDisco, float stageGrow, float buddyX) {
+        DrawList l = List(320, 240, {Item(&sky, {0, 0, 320, 240}), Item(&stage, {10, 20, 300 * stageGrow, 200})});
+        if (withDisco) l.items.push_back(Item(&disco, discoAt));
+        l.items.push_back(Item(&buddy, {buddyX, 100, 40, 40}));
+        return l;
+    };
+    OffscreenCanvas window(320, 240);
+    SdlRenderer& drawer = window.drawer();
+    drawer.setCacheBudget(380 * 280 * 4 + 40 * 40 * 4);  // the disco's and the buddy's
+    drawer.DrawChanges(frame(false, 1, 50));
+    EXPECT_EQ(drawer.stats().spriteRasters, 3);
+    DrawList covered = frame(true, 1, 50);
+    EXPECT_EQ(drawer.DrawChanges(covered).size(), 1u);  // all of it changed
+    EXPECT_EQ(drawer.stats().drawnBytes, drawer.stats().cachedBytes);
+    EXPECT_EQ(drawer.stats().cachedTextures, 2u) << "the sky and the stage are not kept for the hidden items";
+    for (float grow : {0.9f, 0.8f})
+        EXPECT_TRUE(drawer.DrawChanges(frame(true, grow, 50)).empty()) << "a change under the cover shows nothing";
+    DrawList moved = frame(true, 0.8f, 70);
+    EXPECT_FALSE(drawer.DrawChanges(moved).empty());
+    EXPECT_EQ(drawer.stats().spriteRasters, 4) << "the stage's new sizes were never rasterized";
+    OffscreenCanvas full(320, 240), alone(320, 240);
+    full.Draw(moved);
+    alone.Draw(List(320, 240, {Item(&disco, discoAt), Item(&buddy, {70, 100, 40, 40})}));
+    EXPECT_EQ(full.drawer().stats().spriteRasters, 2);
+    EXPECT_EQ(Differing(window, full), 0);
+    EXPECT_EQ(Differing(full, alone), 0);
+    // The cover goes: what lay under it is drawn again, as a full draw draws it.
+    DrawList uncovered = frame(false, 0.8f, 70);
+    EXPECT_FALSE(drawer.DrawChanges(uncovered).empty());
+    OffscreenCanvas again(320, 240);
+    again.Draw(uncovered);
+    EXPECT_EQ(Differing(window, again), 0);
+}
+
+// Only an opaque picture copied straight over the whole target hides what lies under it: one
+// faded, turned, mirrored, resized, scrolled, cut by its clip or with see-through pixels in the
+// target does not, and a change under it is drawn as a full draw draws it; a tinted one, one
+// with see-through corners outside the target and a plain fill do.
+TEST(Renderer, OnlyAnOpaqueStraightCopyOverTheWholeTargetHidesWhatLiesUnderIt) {
+    Sprite under = MustParse(R"({"shape": "circle", "size": [60, 60], "fill": "#FF5A5F"})");
+    Sprite flat = MustParse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF", "gradient": "#2040A0"})");
+    Sprite rounded = MustParse(R"({"shape": "roundrect", "size": [380, 280], "radius": 12, "fill": "#7ED957"})");
+    Sprite buddy = MustParse(R"({"shape": "circle", "size": [40, 40], "fill": "#FFC93C"})");
+    struct Case {
+        const char* name;
+        std::function<void(DrawItem&)> change;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"straight", [](DrawItem&) {}, true},
+        {"tinted at full alpha", [](DrawItem& c) { c.tint = {0.5f, 0.8f, 1, 1}; }, true},
+        {"clipped around the target", [](DrawItem& c) { c.clip = Rect{-5, -5, 400, 300}; }, true},
+        {"rounded corners outside the target", [&](DrawItem& c) { c.sprite = &rounded; }, true},
+        {"a plain fill", [](DrawItem& c) { c.sprite = nullptr; }, true},
+        {"faded", [](DrawItem& c) { c.tint.a = 0.98f; }, false},
+        {"turned", [](DrawItem& c) { c.angle = 0.5f; }, false},
+        {"mirrored", [](DrawItem& c) { c.flipX = true; }, false},
+        {"resized", [](DrawItem& c) { c.resized = true; }, false},
+        {"scrolled", [](DrawItem& c) { c.uvOffset = {0.25f, 0}; }, false},
+        {"clipped", [](DrawItem& c) { c.clip = Rect{0, 0, 319, 240}; }, false},
+        {"rounded corners in the target", [&](DrawItem& c) { c.sprite = &rounded, c.dst = {0, 0, 320, 240}; }, false},
+    };
+    for (const Case& k : cases) {
+        auto frame = [&](float underX, bool withUnder) {
+            DrawItem cover = Item(&flat, {-30, -20, 380, 280});
+            k.change(cover);
+            DrawList l = List(320, 240, {cover, Item(&buddy, {150, 100, 40, 40})});
+            if (withUnder) l.items.insert(l.items.begin(), Item(&under, {underX, 90, 60, 60}));
+            return l;
+        };
+        OffscreenCanvas without(320, 240), window(320, 240);
+        without.Draw(frame(0, false));
+        window.drawer().DrawChanges(frame(0, true));
+        EXPECT_EQ(window.drawer().stats().spriteRasters, without.drawer().stats().spriteRasters + (k.hides ? 0 : 1))
+            << k.name;
+        EXPECT_EQ(window.drawer().DrawChanges(frame(20, true)).empty(), k.hides) << k.name;
+        OffscreenCanvas full(320, 240);
+        full.Draw(frame(20, true));
+        EXPECT_EQ(Differing(window, full), 0) << k.name;
+        if (k.hides) {
+            EXPECT_EQ(Differing(window, without), 0) << k.name;
         }
     }
 }
