@@ -65,11 +65,11 @@ double HeapMiB() {
     return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-// The heap one synthesizer holds for the soundfont (TimGM6mb) once the application's content
-// is known: after loading it ("loaded"), then with every preset the content plays pinned, their
-// samples in ("pinned"). Arg 1 loads the whole soundfont instead of the content's presets (a
-// copy with a chunk after its preset data, which the subset reader leaves whole). The time is
-// the load and the pins.
+// The heap one synthesizer holds with the soundfont (TimGM6mb) once the application's content
+// is known: after loading it ("loaded"), then, for the songs' one, with every preset the content
+// plays pinned, their samples in ("pinned"). First arg 1 loads the whole soundfont instead of the
+// content's presets (a copy with a chunk after its preset data, which the subset reader leaves
+// whole); second arg: 0 the songs' synthesizer, 1 the clips'. The time is the load and the pins.
 void BM_SoundFontHeap(benchmark::State& state) {
     namespace fs = std::filesystem;
     std::string path = kSoundFonts[0];
@@ -95,7 +95,13 @@ void BM_SoundFontHeap(benchmark::State& state) {
     double loaded = 0, pinned = 0;
     for (auto _ : state) {
         const double before = HeapMiB();
-        {
+        if (state.range(1)) {
+            tt::Synth synth;
+            synth.SetSoundFontPath(path);
+            synth.Load();
+            loaded = HeapMiB() - before;
+            state.SetLabel(synth.Describe());
+        } else {
             tt::SongSynth synth;
             synth.Load(path, tt::AudioRate());
             loaded = HeapMiB() - before;
@@ -105,11 +111,11 @@ void BM_SoundFontHeap(benchmark::State& state) {
         }
     }
     state.counters["loaded_MiB"] = loaded;
-    state.counters["pinned_MiB"] = pinned;
+    if (!state.range(1)) state.counters["pinned_MiB"] = pinned;
     state.counters["presets"] = static_cast<double>(wanted.size());
     process.End();
 }
-BENCHMARK(BM_SoundFontHeap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoundFontHeap)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_RenderOneSecondNote(benchmark::State& state) {
     const tt::SynthRecipe note = Recipe(R"({"instrument": "acoustic_grand_piano", "note": "C4", "length": 0.7, "tail": 0.3})");

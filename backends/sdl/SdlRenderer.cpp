@@ -133,6 +133,15 @@ bool AllOpaque(const uint32_t* pixels, int w, int h, int pitch) {
     return true;
 }
 
+// Whether every row of w x h pixels (w a row) is one colour.
+bool RowsAlike(const uint32_t* pixels, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * w;
+        if (std::find_if(row + 1, row + w, [c = row[0]](uint32_t p) { return p != c; }) != row + w) return false;
+    }
+    return true;
+}
+
 // Fully transparent pixels take the average colour of their visible neighbours (staying
 // transparent). A copy never shows them, but smooth scaling and turning mix them into the
 // edge: black ones would leave a dark rim around every shape.
@@ -593,11 +602,12 @@ void SdlRenderer::touch(const DrawItem& it, const DrawList& list) {
     }
 }
 
-SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Rect& r, bool texture) {
+SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Rect& r, Use use) {
     SpriteKey key = spriteKey(item, r);
     auto it = sprites_.find(key);
     auto [id, w, h] = key;
     const Sprite& s = *item.sprite;
+    const bool texture = use != Use::Pixels;
     if (it != sprites_.end() && texture && it->second.held.w > 0) {
         // Cut down to what the target showed (trimStill): whole again if this use needs more.
         SDL_Rect need = neededPart(item, r, it->second);
@@ -612,7 +622,23 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
         std::vector<uint32_t> ahead = prep_.Take(id, w, h);  // made ahead, edges bled
         if (!ahead.empty()) ++preparedRasters_;
         Entry e;
-        if (!texture) {
+        // A big rectangle, to be copied by our own code: if each of its rows is one colour (a
+        // vertical gradient), a pixel a row is all it keeps.
+        const bool rows = use == Use::Copy && ownCopies_ && s.shape == SpriteShape::Rect &&
+                          static_cast<size_t>(w) * h * 4 >= minRowsBytes_;
+        if (rows && ahead.empty()) ahead = BledRaster(s, w, h);
+        if (rows && RowsAlike(ahead.data(), w, h)) {
+            e.w = w, e.h = h;
+            e.rows = true;
+            e.visible = SdlRect(VisibleBox(ahead.data(), w, h, w));
+            e.core = OpaqueCore(ahead.data(), w, h, w * 4);
+            e.opaque = AllOpaque(ahead.data(), w, h, w * 4);
+            e.mode = e.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            e.pixels.resize(static_cast<size_t>(h));
+            for (int y = 0; y < h; ++y) e.pixels[y] = ahead[static_cast<size_t>(y) * w];
+            e.bytes = e.pixels.size() * 4;
+            bytes_ += e.bytes;
+        } else if (!texture) {
             // Only ever resampled: the pixels alone, no texture beside them.
             if (ahead.empty()) ahead = BledRaster(s, w, h);
             e.w = w, e.h = h;
@@ -634,6 +660,10 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
     }
     Entry& e = it->second;
     e.lastUsed = frame_;
+    if (e.rows) {
+        if (use == Use::Copy) return &e;
+        if (!unfoldRows(e, use)) return nullptr;
+    }
     if (texture && !e.tex && !e.pixels.empty()) {
         // Resampled until now, copied from here on: a texture of the pixels kept, edges bled already.
         Entry t = makeEntry(w, h, [&](uint32_t* px, int pitch) { CopyRows(e.pixels.data(), w, h, px, pitch); }, false);
@@ -649,6 +679,26 @@ SdlRenderer::Entry* SdlRenderer::spriteRaster(const DrawItem& item, const SDL_Re
         bytes_ += e.pixels.size() * 4;
     }
     return (texture ? e.tex != nullptr : !e.pixels.empty()) ? &e : nullptr;
+}
+
+bool SdlRenderer::unfoldRows(Entry& e, Use use) {
+    std::vector<uint32_t> whole(static_cast<size_t>(e.w) * e.h);
+    for (int y = 0; y < e.h; ++y) std::fill_n(whole.begin() + static_cast<long>(y) * e.w, e.w, e.pixels[y]);
+    bytes_ -= e.bytes;
+    e.rows = false;
+    e.pixels.clear();
+    e.bytes = 0;
+    if (use == Use::Pixels) {
+        e.pixels = std::move(whole);
+        e.bytes = e.pixels.size() * 4;
+        bytes_ += e.bytes;
+        return true;
+    }
+    Entry t = makeEntry(e.w, e.h, [&](uint32_t* px, int pitch) { CopyRows(whole.data(), e.w, e.h, px, pitch); }, false);
+    if (!t.tex) return false;
+    t.lastUsed = e.lastUsed;
+    e = std::move(t);
+    return true;
 }
 
 SdlRenderer::TextRaster SdlRenderer::rasterizeText(const TextKey& key) {
@@ -785,7 +835,7 @@ bool SdlRenderer::hidesAll(const DrawItem& it, const DrawList& list, bool make) 
     if (!StraightCopy(it, r)) return false;
     Entry* e = nullptr;
     if (make) {
-        e = spriteRaster(it, r, true);
+        e = spriteRaster(it, r, Use::Copy);
     } else if (auto found = sprites_.find(spriteKey(it, r)); found != sprites_.end()) {
         e = &found->second;
     }
@@ -1081,20 +1131,24 @@ void SdlRenderer::drawSolid(const DrawItem& it, const SDL_Rect& r) {
 void SdlRenderer::drawSprite(const DrawItem& it, const SDL_Rect& r) {
     float angle = DrawnAngle(it);
     bool turned = Turned(it);
-    bool resample = resampled(it);
-    Entry* e = spriteRaster(it, r, !resample);
-    if (!e) return;
-    if (resample) return drawResampled(it, *e, r);
-    if (Radial(it)) return drawFan(it, e, r);
+    if (resampled(it)) {
+        if (Entry* e = spriteRaster(it, r, Use::Pixels)) drawResampled(it, *e, r);
+        return;
+    }
     Span span = FillSpan(it);
-    if (turned && Trimmed(it)) return drawQuad(it, e, r, span);
-
     SDL_Rect dst = SpanRect(r, span);
+    const PixelSize size = RasterSize(it, r);
+    SDL_Rect src{Px(span.u0 * size.w), Px(span.v0 * size.h), 0, 0};
+    src.w = std::max(1, Px(span.u1 * size.w) - src.x);
+    src.h = std::max(1, Px(span.v1 * size.h) - src.y);
+    const bool radial = Radial(it), quad = turned && Trimmed(it);
+    const bool straight = !radial && !quad && !turned && src.w == dst.w && src.h == dst.h;
+    Entry* e = spriteRaster(it, r, straight ? Use::Copy : Use::Texture);
+    if (!e) return;
+    if (radial) return drawFan(it, e, r);
+    if (quad) return drawQuad(it, e, r, span);
     if (dst.w <= 0 || dst.h <= 0) return;
-    SDL_Rect src{Px(span.u0 * e->w), Px(span.v0 * e->h), 0, 0};
-    src.w = std::max(1, Px(span.u1 * e->w) - src.x);
-    src.h = std::max(1, Px(span.v1 * e->h) - src.y);
-    if (!turned && src.w == dst.w && src.h == dst.h) {
+    if (straight) {
         if (Scrolled(it) && it.fill == FillMethod::None) return copyScrolled(it, *e, dst);
         return copy(it, *e, src, dst.x, dst.y);
     }
@@ -1211,6 +1265,23 @@ void SdlRenderer::copy(const DrawItem& it, Entry& e, const SDL_Rect& src, int x,
         if (p.w <= 0 || p.h <= 0 || copyOwn(e, p, {x + p.x - src.x, y + p.y - src.y, p.w, p.h}, {r, g, b, alpha}))
             return;
     }
+    if (e.rows && (r & g & b & alpha) == 255 && e.opaque) {
+        // SDL draws it (into the backdrop): opaque rows of one colour are fills, a run of equal
+        // rows at a time, the pixels a copy gives.
+        SDL_Rect p = Intersect(src, e.visible);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        for (int row = p.y; row < p.y + p.h;) {
+            const uint32_t c = e.pixels[row];
+            int end = row + 1;
+            while (end < p.y + p.h && e.pixels[end] == c) ++end;
+            SDL_SetRenderDrawColor(r_, (c >> 16) & 255, (c >> 8) & 255, c & 255, 255);
+            const SDL_Rect run{x + p.x - src.x, y + row - src.y, p.w, end - row};
+            SDL_RenderFillRect(r_, &run);
+            row = end;
+        }
+        return;
+    }
+    if (e.rows && !unfoldRows(e, Use::Texture)) return;
     if (!e.tex && !giveTexture(e)) return;  // SDL draws it (into the backdrop): from a texture
     SDL_SetTextureColorMod(e.tex, r, g, b);
     SDL_SetTextureAlphaMod(e.tex, alpha);
@@ -1240,7 +1311,7 @@ SDL_Rect SdlRenderer::hiddenBy(const DrawList& list, size_t from, const SDL_Rect
         if (!it.sprite || !it.text.empty() || Composed(it) || Turned(it) || it.resized || Scrolled(it) ||
             it.fill != FillMethod::None || Byte(it.tint.a) != 255 || r.w > kMaxRasterSide || r.h > kMaxRasterSide)
             return {};
-        Entry* e = spriteRaster(it, r, true);
+        Entry* e = spriteRaster(it, r, Use::Copy);
         if (!e || e->w != r.w || e->h != r.h) return {};
         SDL_Rect core{r.x + e->core.x, r.y + e->core.y, e->core.w, e->core.h};
         core = Intersect(core, region);
@@ -1259,6 +1330,7 @@ bool SdlRenderer::copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SD
     void* pixels = nullptr;
     int pitch = e.w * 4;
     SDL_RenderFlush(r_);  // what SDL has queued lies under this
+    if (e.rows) return copyRows(e, part, d, tint);
     const SDL_Rect held = heldPart(e);
     const SDL_Rect inTexture{part.x - held.x, part.y - held.y, part.w, part.h};
     if (!e.tex)
@@ -1276,6 +1348,28 @@ bool SdlRenderer::copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SD
     else
         CopyArgb(in, inPitch, out, outPitch, d.w, d.h, alpha);
     if (e.tex) SDL_UnlockTexture(e.tex);
+    return true;
+}
+
+bool SdlRenderer::copyRows(const Entry& e, const SDL_Rect& part, const SDL_Rect& d, SDL_Color tint) {
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) + static_cast<size_t>(d.y) * direct_->pitch) + d.x;
+    const int outPitch = direct_->pitch / 4;
+    const bool alpha = direct_->format->format == SDL_PIXELFORMAT_ARGB8888, blend = e.mode != SDL_BLENDMODE_NONE;
+    const bool plain = (tint.r & tint.g & tint.b & tint.a) == 255;
+    // Each row as the whole raster's row would be copied: its colour d.w times, then the copy.
+    rowScratch_.resize(static_cast<size_t>(d.w));
+    for (int i = 0; i < d.h; ++i, out += outPitch) {
+        const uint32_t c = e.pixels[part.y + i];
+        if (plain && !blend) {
+            std::fill_n(out, d.w, alpha ? c : c & 0xFFFFFF);  // CopyArgb's result
+            continue;
+        }
+        std::fill(rowScratch_.begin(), rowScratch_.end(), c);
+        if (!plain)
+            TintArgb(rowScratch_.data(), d.w, out, outPitch, d.w, 1, tint.r, tint.g, tint.b, tint.a, blend, alpha);
+        else
+            BlendArgb(rowScratch_.data(), d.w, out, outPitch, d.w, 1);
+    }
     return true;
 }
 

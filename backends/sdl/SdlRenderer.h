@@ -87,6 +87,10 @@ public:
     // least recently drawn go first, but never one the current frame drew.
     static constexpr size_t kDefaultBudget = 12u << 20;
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
+    // Rectangle rasters of at least this many bytes whose rows are each one colour keep a pixel a
+    // row (software renderer; SIZE_MAX: never, for tests that compare the two).
+    static constexpr size_t kMinRowsBytes = 256u << 10;
+    void setMinRowsBytes(size_t bytes) { minRowsBytes_ = bytes; }
     void ClearCache();
     // Drops every texture the last Draw did not use: what the previous scene alone needed (and
     // any rasters made ahead that the new scene's first frame did not take).
@@ -134,6 +138,10 @@ private:
         // The software renderer's turned and resized sprites are resampled on the CPU from these
         // pixels (w a row, edges bled); a raster only ever resampled has no texture (tex null).
         std::vector<uint32_t> pixels;
+        // Every row of the raster is one colour (a big rectangle's vertical gradient: a sky, a
+        // wall): `pixels` holds a pixel a row, h of them, and there is no texture. Our copies
+        // and the backdrop's fills draw it from those; any other use makes the whole raster.
+        bool rows = false;
         SDL_Point at{};  // a turned sprite's resampled texture: its place from the item's top-left
         // A still picture reaching far outside the target keeps only the part of its raster the
         // target shows (trimStill): the texture then holds the raster's pixels in `held` (raster
@@ -156,10 +164,15 @@ private:
     };
     static TextRaster rasterizeText(const TextKey& key);
     void takeTextsAhead();  // waits for the texts being made ahead (Prepare withTexts), if any
-    // The sprite raster an item is drawn from: with a texture, or (texture false: an item the
-    // software renderer resamples, drawResampled) only its pixels in memory, which is all the
-    // resampling reads. An entry made for one use gains what the other needs when it comes.
-    Entry* spriteRaster(const DrawItem& it, const SDL_Rect& r, bool texture);
+    // The sprite raster an item is drawn from, for a use: Use::Copy, a straight copy (copy()),
+    // with a texture or, in the software renderer, a raster of rows (Entry::rows); Use::Texture,
+    // SDL draws it from a texture; Use::Pixels, an item the software renderer resamples
+    // (drawResampled): only its pixels in memory, which is all the resampling reads. An entry
+    // made for one use gains what another needs when it comes.
+    enum class Use { Copy, Texture, Pixels };
+    Entry* spriteRaster(const DrawItem& it, const SDL_Rect& r, Use use);
+    // A raster of rows (Entry::rows) made whole, with a texture or as pixels.
+    bool unfoldRows(Entry& e, Use use);
     Entry* textTexture(const DrawItem& it, const SDL_Rect& r);  // r: the item's pixel rect
     void touch(const DrawItem& it, const DrawList& list);  // marks its texture, if any, as used this frame
     // A texture of w x h painted by `paint` (ARGB8888 pixels, pitch in bytes); bleed colours the
@@ -238,6 +251,8 @@ private:
     // through SDL's queue (only while the target is the output: not into the backdrop). False
     // when the texture's pixels cannot be read.
     bool copyOwn(Entry& e, const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint);
+    // copyOwn's part of a raster of rows (Entry::rows) onto d, the output's rectangle it covers.
+    bool copyRows(const Entry& e, const SDL_Rect& part, const SDL_Rect& d, SDL_Color tint);
     SDL_Surface* outputSurface() const;  // where copyOwn draws; null: SDL draws everything
     // The part of `region` that the first item drawn there from `from` on covers with opaque
     // pixels of its own (copyOwn replaces whatever lies under them): the backdrop need not be
@@ -255,6 +270,8 @@ private:
     std::map<std::string, Entry> turned_;  // drawResampled's
     std::vector<std::vector<uint32_t>> spare_;  // recycle's
     size_t budget_ = kDefaultBudget;
+    size_t minRowsBytes_ = kMinRowsBytes;
+    std::vector<uint32_t> rowScratch_;  // one row of a raster of rows, for copyOwn's blends
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
     int spriteRasters_ = 0, textRasters_ = 0, preparedRasters_ = 0, preparedTexts_ = 0;

@@ -360,15 +360,15 @@ int PresetSoundFont::Load(const FluidSynthLibrary& fl, _fluid_hashtable_t* setti
     std::string why = "soundfont " + path + ": FluidSynth's loader could not be made";
     if (loader && file.Read(path, why)) {
         all_ = file.Presets();
+        allZones_ = file.InstrumentZones();
         std::set<SoundFontPreset> keep = Wanted();
         keep.insert({SoundFontPreset{0, 0}, SoundFontPreset{128, 0}});  // what FluidSynth selects on a reset
         return LoadPiece(file, keep, true);
     }
     SayOnce(path, why);
     whole_ = true;
-    all_.clear();
     const int id = fl.fluid_synth_sfload(synth, path.c_str(), 1);
-    if (id >= 0) pieces_.push_back({id, {}});
+    if (id >= 0) pieces_.push_back({id, {}, 0});
     return id;
 }
 
@@ -376,8 +376,8 @@ int PresetSoundFont::LoadPiece(const SoundFontFile& file, const std::set<SoundFo
     std::set<SoundFontPreset> held;
     for (auto& p : keep)
         if (file.Has(p)) held.insert(p);
-    size_t records = 0;
-    const SoundFontFile::Subset subset = file.Keep(held, nullptr, &records);
+    size_t records = 0, zones = 0;
+    const SoundFontFile::Subset subset = file.Keep(held, &zones, &records);
     tLoading = &subset;
     const int id = fl_->fluid_synth_sfload(synth_, path_.c_str(), reset ? 1 : 0);
     tLoading = nullptr;
@@ -390,8 +390,9 @@ int PresetSoundFont::LoadPiece(const SoundFontFile& file, const std::set<SoundFo
     if (loaded != records) {
         SayOnce(path_, "soundfont " + path_ + ": FluidSynth did not take the presets rewritten from it");
         held = std::set<SoundFontPreset>(all_.begin(), all_.end());
+        zones = allZones_;
     }
-    pieces_.push_back({id, std::move(held)});
+    pieces_.push_back({id, std::move(held), zones});
     return id;
 }
 
@@ -400,6 +401,7 @@ void PresetSoundFont::Clear() {
     synth_ = nullptr;
     whole_ = false;
     all_.clear();
+    allZones_ = 0;
     pieces_.clear();
 }
 
@@ -437,8 +439,13 @@ std::string PresetSoundFont::Describe() const {
     if (pieces_.empty()) return name + " not loaded";
     if (whole_) return name + " whole";
     std::set<SoundFontPreset> held;
-    for (auto& piece : pieces_) held.insert(piece.presets.begin(), piece.presets.end());
-    return name + ", " + std::to_string(held.size()) + " of " + std::to_string(all_.size()) + " presets" +
+    size_t zones = 0;
+    for (auto& piece : pieces_) {
+        held.insert(piece.presets.begin(), piece.presets.end());
+        zones += piece.zones;
+    }
+    return name + ", " + std::to_string(held.size()) + " of " + std::to_string(all_.size()) + " presets, " +
+           std::to_string(zones) + " of " + std::to_string(allZones_) + " instrument zones" +
            (pieces_.size() > 1 ? " in " + std::to_string(pieces_.size()) + " pieces" : "");
 }
 

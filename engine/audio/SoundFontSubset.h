@@ -96,13 +96,14 @@ public:
 
     int Pieces() const { return static_cast<int>(pieces_.size()); }
     bool Whole() const { return whole_; }  // loaded whole (not a soundfont laid out as expected)
-    // "TimGM6mb.sf2, 35 of 136 presets": for the memory log.
+    // "TimGM6mb.sf2, 41 of 136 presets, 343 of 2063 instrument zones": for logs and benchmarks.
     std::string Describe() const;
 
 private:
     struct Piece {
         int id;
         std::set<SoundFontPreset> presets;
+        size_t zones;  // instrument zones
     };
     int LoadPiece(const SoundFontFile& file, const std::set<SoundFontPreset>& keep, bool reset);
 
@@ -111,6 +112,7 @@ private:
     std::string path_;
     bool whole_ = false;
     std::vector<SoundFontPreset> all_;  // every preset of the file
+    size_t allZones_ = 0;               // and its instrument zones
     std::vector<Piece> pieces_;
 };
 

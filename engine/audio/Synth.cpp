@@ -458,6 +458,9 @@ bool Synth::LoadLocked() {
     fl_->fluid_settings_setint(settings_, "synth.reverb.active", 0);
     fl_->fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fl_->fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // our mutex guards it
+    // A quarter of FluidSynth's 256 voices (each holds about 5 KB): the content's busiest
+    // recipe sounds 20 at once, and one part renders at a time.
+    fl_->fluid_settings_setint(settings_, "synth.polyphony", 64);
     synth_ = fl_->new_fluid_synth(settings_);
     sfont_ = synth_ ? sounds_.Load(*fl_, settings_, synth_, path_) : FLUID_FAILED;
     if (sfont_ < 0) {

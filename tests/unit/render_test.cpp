@@ -693,6 +693,41 @@ int Differing(OffscreenCanvas& a, OffscreenCanvas& b) {
     return differ;
 }
 
+// A big rectangle whose rows are each one colour (a sky's vertical gradient) keeps a pixel a
+// row instead of its raster. Drawn plain, tinted, faded, cut by the window's edge and a clip,
+// into the backdrop and over it, turned (which needs the whole raster after all), changes only
+// or whole: the pixels are those of the whole raster.
+TEST(Renderer, ARectangleOfOneColourRowsKeepsAPixelARowAndDrawsAlike) {
+    Sprite sky = MustParse(R"({"shape": "rect", "size": [64, 64], "fill": "#7FD8FF", "gradient": "#2E6FD0"})");
+    Sprite glass = MustParse(R"({"shape": "rect", "size": [64, 64], "fill": "#FFFFFF80", "gradient": "#FFE06640"})");
+    Sprite buddy = MustParse(R"({"shape": "circle", "size": [60, 60], "fill": "#FFC93C", "eyes": true, "smile": true})");
+    auto frame = [&](float t, bool turned) {
+        DrawItem faded = Item(&sky, {-40, 250, 720, 200}, {1, 1, 1, 0.6f});
+        DrawItem tinted = Item(&sky, {380, -30, 220, 480}, {0.9f, 0.5f, 0.3f, 1});
+        DrawItem clipped = Item(&glass, {100, 60, 300, 300});
+        clipped.clip = Rect{120, 80, 200, 150};
+        DrawItem round = Item(&sky, {20, 20, 640, 400});
+        round.angle = turned ? 6.f : 0.f;
+        return List(640, 400, {Item(&sky, {0, 0, 640, 400}), faded, tinted, clipped, Item(&buddy, {50 + 30 * t, 200, 60, 60}),
+                               round, Item(&buddy, {400 - 20 * t, 100, 60, 60})});
+    };
+    OffscreenCanvas rows(640, 400), whole(640, 400);
+    whole.drawer().setMinRowsBytes(SIZE_MAX);
+    for (auto [t, turned] : {std::pair{0.f, false}, {1.f, false}, {2.f, false}, {2.5f, true}, {3.f, false}}) {
+        DrawList list = frame(t, turned);
+        rows.drawer().DrawChanges(list);
+        whole.drawer().DrawChanges(list);
+        EXPECT_EQ(Differing(rows, whole), 0) << "changes at t " << t;
+        OffscreenCanvas fresh(640, 400);
+        fresh.Draw(list);
+        EXPECT_EQ(Differing(rows, fresh), 0) << "against a full draw at t " << t;
+        if (t == 0) {
+            EXPECT_LT(rows.drawer().stats().cachedBytes * 4, whole.drawer().stats().cachedBytes)
+                << "the rectangles keep a pixel a row";
+        }
+    }
+}
+
 // A picture that hides the whole window (a backdrop larger than the screen, opaque) is where
 // drawing starts: what lies under it is neither rasterized nor drawn nor kept in use, so its
 // textures go by the budget; changes under it redraw nothing, and the picture is the one the
@@ -711,6 +746,7 @@ TEST(Renderer, NothingUnderAPictureThatHidesTheWholeTargetIsDrawnOrKept) {
     };
     OffscreenCanvas window(320, 240);
     SdlRenderer& drawer = window.drawer();
+    drawer.setMinRowsBytes(SIZE_MAX);  // the disco's raster whole: the budget below is its size
     drawer.setCacheBudget(380 * 280 * 4 + 40 * 40 * 4);  // the disco's and the buddy's
     drawer.DrawChanges(frame(false, 1, 50));
     EXPECT_EQ(drawer.stats().spriteRasters, 3);
