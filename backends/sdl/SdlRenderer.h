@@ -84,8 +84,10 @@ public:
     void setKeepsPixels(bool keeps) { keepsPixels_ = keeps; }
 
     // Textures are kept while they fit in this many bytes (kDefaultBudget unless set); the
-    // least recently drawn go first, but never one the current frame drew.
-    static constexpr size_t kDefaultBudget = 12u << 20;
+    // least recently drawn go first, but never one the current frame drew. A screen draws 5 to
+    // 8 MB of them; a budget of 12 MB, which kept about 4 MB more of what it had drawn (another
+    // page's tiles), cost 2.7 MiB of resident memory under random taps for 10 % less CPU.
+    static constexpr size_t kDefaultBudget = 8u << 20;
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
     // Rectangle rasters of at least this many bytes whose rows are each one colour keep a pixel a
     // row (software renderer; SIZE_MAX: never, for tests that compare the two).
