@@ -5,6 +5,7 @@
 
 #include "engine/audio/SongSynth.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 
 namespace tt {
 namespace {
@@ -21,6 +22,15 @@ float SoftLimit(float x) {
 }
 
 int64_t FrameOf(double seconds) { return std::llround(seconds * AudioRate()); }
+
+// The songs' synthesizer let go: its heap (5 MB and more, in thousands of small blocks) goes
+// back to the system at once, not at the window's next release of a second later, by when a new
+// screen's first frame has made its own textures beside it.
+void Free(std::unique_ptr<SongSynth> synth) {
+    if (!synth) return;
+    synth.reset();
+    ReleaseFreedMemory();
+}
 
 }  // namespace
 
@@ -43,11 +53,14 @@ void Mixer::LoadSongSynth() {
 }
 
 void Mixer::UnloadSongSynth() {
-    std::lock_guard load(songLoad_);
     std::unique_ptr<SongSynth> old;
-    std::lock_guard lock(mu_);
-    unloadSongsWhenQuiet_ = SongsPlayLocked();
-    if (!unloadSongsWhenQuiet_) old = std::move(songs_);  // freed once both locks are let go
+    {
+        std::lock_guard load(songLoad_);
+        std::lock_guard lock(mu_);
+        unloadSongsWhenQuiet_ = SongsPlayLocked();
+        if (!unloadSongsWhenQuiet_) old = std::move(songs_);
+    }
+    Free(std::move(old));  // once both locks are let go
 }
 
 void Mixer::PrepareSong(const AudioClip& clip) {
@@ -524,13 +537,16 @@ void Mixer::Update() {
         for (auto& v : ended)
             if (v.ended) fn(v.id, static_cast<double>(v.endedAt) / AudioRate());
     // Asked to go while a song still rang out (its scene left): it goes once the last one ends.
-    std::unique_lock load(songLoad_, std::try_to_lock);
-    if (!load.owns_lock()) return;  // a song is loading it: asked again later if need be
     std::unique_ptr<SongSynth> old;
-    std::lock_guard lock(mu_);
-    if (!unloadSongsWhenQuiet_ || SongsPlayLocked()) return;
-    unloadSongsWhenQuiet_ = false;
-    old = std::move(songs_);
+    {
+        std::unique_lock load(songLoad_, std::try_to_lock);
+        if (!load.owns_lock()) return;  // a song is loading it: asked again later if need be
+        std::lock_guard lock(mu_);
+        if (!unloadSongsWhenQuiet_ || SongsPlayLocked()) return;
+        unloadSongsWhenQuiet_ = false;
+        old = std::move(songs_);
+    }
+    Free(std::move(old));
 }
 
 }  // namespace tt
