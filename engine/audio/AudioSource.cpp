@@ -57,7 +57,7 @@ public:
             scene_ = &w.activeScene();
             std::set<const AudioClip*> used = ClipsInUse(w);
             Audio::mixer().AddWaitingClips(used);  // a voice still waiting for its clip keeps it
-            // A scene that names songs holds the songs' synthesizer (its own soundfont, some 8 MB)
+            // A scene that names songs holds the songs' synthesizer (its own presets, 5 to 7 MB)
             // in place of other scenes' clips.
             const bool songs = std::any_of(used.begin(), used.end(), [](const AudioClip* c) { return c->IsSong(); });
             ClipRegistry::Default().ReleaseBeyond(used, songs ? 0 : ClipRegistry::kKeptBytes);
