@@ -401,6 +401,11 @@ void DesktopApp::StartSound() {
 
 void DesktopApp::Close() {
     if (starting_.valid()) starting_.get();  // a process still starting ends here, first
+    // Nothing is loaded for a closing window: what is queued is dropped and the clip being made
+    // is waited for, so the loading thread (it reads voice files through SDL) is idle before
+    // SDL shuts down.
+    Audio::ForgetQueuedClips();
+    Audio::WaitWarm();
     // The world goes before the drawer and the sound device it may still be using.
     process_.reset();
     firstFramePrep_.reset();

@@ -67,6 +67,7 @@ void Mixer::PrepareSong(const AudioClip& clip) {
     if (!clip.song || !Synth::RenderingEnabled()) return;  // unheard: it only keeps time
     LoadSongSynth();
     std::lock_guard lock(mu_);
+    if (!songs_) return;  // let go again meanwhile (its scene was left)
     for (const SoundFontPreset& p : clip.song->Presets()) songs_->Pin(p);
 }
 

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -430,6 +431,28 @@ TEST_F(WindowTest, SoundLoadsAfterTheFirstFrameAndAnEarlyNoteWaitsForIt) {
     SDL_UnlockAudioDevice(app.audioDevice());
     EXPECT_GT(pos, 0) << "the note never sounded";
     EXPECT_LE(pos, now - started + 1e-9) << "it played while it waited";
+}
+
+TEST_F(WindowTest, ClosingTheWindowLeavesNothingLoading) {
+    SynthRecipe recipe;
+    std::string err;
+    ASSERT_TRUE(ParseRecipe(ParseJson(R"({"tone": "sine", "from": "A4", "length": 20})"), recipe, err)) << err;
+    static std::vector<AudioClip> clips;  // a loading thread left running would still use them
+    for (int i = static_cast<int>(clips.size()); i < 12; ++i)
+        clips.push_back(AudioClip::FromRecipe("window_closing_" + std::to_string(i), recipe));
+    ASSERT_NO_FATAL_FAILURE(open("Demo"));  // its first frame starts the loading thread
+    for (const AudioClip& c : clips) {
+        c.Release();
+        Audio::Prepare(c);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    app.Close();
+    std::vector<bool> made;
+    for (const AudioClip& c : clips) made.push_back(c.Rendered());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (size_t i = 0; i < clips.size(); ++i)
+        EXPECT_EQ(clips[i].Rendered(), made[i]) << clips[i].name << " was still being made after the window closed";
+    EXPECT_LT(std::count(made.begin(), made.end(), true), static_cast<long>(clips.size())) << "nothing was left to drop";
 }
 
 // ---- pixels
