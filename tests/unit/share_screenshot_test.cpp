@@ -12,13 +12,19 @@
 #include "kit/ShareScreenshot.h"
 
 using namespace tt;
-using ShareTest = apptest::AppTest;
+struct ShareTest : apptest::AppTest {
+    // The shipped category screen, its photo button's component (null when missing).
+    ShareScreenshot* OpenCategoryScreen() {
+        LoadShippedContent();
+        if (!world.LoadSceneImmediate("SelectionScreenWithCards")) return nullptr;
+        Frames(2);
+        GameObject* controller = Find("Controller");
+        return controller ? controller->GetComponent<ShareScreenshot>() : nullptr;
+    }
+};
 
 TEST_F(ShareTest, AFailedSaveSaysSoAndTheNextOneStillAnswers) {
-    LoadShippedContent();
-    ASSERT_TRUE(world.LoadSceneImmediate("SelectionScreenWithCards"));
-    Frames(2);
-    auto* share = Find("Controller")->GetComponent<ShareScreenshot>();
+    ShareScreenshot* share = OpenCategoryScreen();
     ASSERT_TRUE(share);
     bool diskFull = true;
     Platform::SetCapturer([&](const std::string&) { return !diskFull; });
@@ -45,10 +51,7 @@ TEST_F(ShareTest, AFailedSaveSaysSoAndTheNextOneStillAnswers) {
 
 // A saved picture is held (a whole screen of pixels) only while its thumbnail shows.
 TEST_F(ShareTest, TheThumbnailLetsGoOfItsPictureWhenItHides) {
-    LoadShippedContent();
-    ASSERT_TRUE(world.LoadSceneImmediate("SelectionScreenWithCards"));
-    Frames(2);
-    auto* share = Find("Controller")->GetComponent<ShareScreenshot>();
+    ShareScreenshot* share = OpenCategoryScreen();
     ASSERT_TRUE(share);
     Image screen;
     screen.w = 64, screen.h = 40;
